@@ -1,0 +1,5 @@
+#include "foLogos.h"
+
+TfrmLogos* frmLogos = nullptr;
+
+TfrmLogos::TfrmLogos(QWidget* parent) : QWidget(parent) {}
