@@ -4,7 +4,9 @@
 
 namespace testsupport {
 
-QString homeDir() { return qEnvironmentVariable("HOME"); }
+QString homeDir() {
+    return qEnvironmentVariable("HOME");
+}
 
 QByteArray readFile(const QString& path) {
     QFile f(path);

@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
     if (!home.isValid())
         return 2;
     qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", home.path().toLocal8Bit());
 
     QApplication app(argc, argv);
     // QApplication switches the C library to the system locale; keep machine formats "C".

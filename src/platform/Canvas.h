@@ -66,8 +66,8 @@ public:
     QFont QtFont() const;
 
 protected:
-    // Dots per inch of the device, so that a font size in canvas units maps to points.
-    virtual double LogicalDpi() const { return 96.0; }
+    // The device text is measured on; nullptr measures as on a 96-dpi screen.
+    virtual const QPaintDevice* MeasureDevice() const { return nullptr; }
 };
 
 // Canvas over a QPainter (a widget's paint event, a QImage, a PDF page).
@@ -87,7 +87,7 @@ public:
     QPainter& Painter() { return m_painter; }
 
 protected:
-    double LogicalDpi() const override;
+    const QPaintDevice* MeasureDevice() const override;
 
 private:
     QPainter& m_painter;

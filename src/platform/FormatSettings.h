@@ -32,7 +32,8 @@ QString FormatDateTime(const QString& format, double dateTime,
                        const TFormatSettings& fs = FormatSettings());
 
 // Decimal number in the user's format (no thousands separators); false when it does not convert.
-bool TryStrToFloat(const QString& text, double& value, const TFormatSettings& fs = FormatSettings());
+bool TryStrToFloat(const QString& text, double& value,
+                   const TFormatSettings& fs = FormatSettings());
 double StrToFloatDef(const QString& text, double def, const TFormatSettings& fs = FormatSettings());
 // Shortest round-trip text of a number in the user's format (what WriteFloat stores).
 QString FloatToStr(double value, const TFormatSettings& fs = FormatSettings());

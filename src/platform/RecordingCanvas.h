@@ -11,17 +11,17 @@ public:
     enum class Kind { Rect, Line, Ellipse, Text, Bitmap };
     struct Op {
         Kind kind;
-        TRectF rect;         // Rect, Ellipse, Text: the rectangle; Bitmap: destination
-        TRectF src;          // Bitmap: source part
-        QPointF from, to;    // Line
-        QString text;        // Text
+        TRectF rect;      // Rect, Ellipse, Text: the rectangle; Bitmap: destination
+        TRectF src;       // Bitmap: source part
+        QPointF from, to; // Line
+        QString text;     // Text
         bool wordWrap = false;
         TTextAlign hAlign = TTextAlign::Leading, vAlign = TTextAlign::Leading;
         double opacity = 1;
         TAlphaColor fill = 0, stroke = 0;
         double thickness = 0;
         TFont font;
-        QSize imageSize;     // Bitmap
+        QSize imageSize; // Bitmap
     };
 
     QList<Op> Ops;
