@@ -27,7 +27,7 @@ template <int N> struct TShortString {
     std::uint8_t Length;
     char Chars[N];
 
-    QString ToString() const;             // Latin-1, length clamped to N
+    QString ToString() const;              // Latin-1, length clamped to N
     void Assign(const QByteArray& latin1); // cut to N characters, rest zeroed
 };
 
@@ -106,12 +106,15 @@ static_assert(offsetof(TMwTagRecord, JemalsGestartet) == 21);
 static_assert(offsetof(TMwTagRecord, HalbeStunden) == 22);
 
 // Statistics of a range of minutes (memory only).
+// A whole day holds 86,400 measured seconds, more than 16 bits can carry: SekundenGemessen
+// keeps the 16-bit field capped at 65,535, SekundenGesamt the true total that displays show.
 struct TMWStatRecord {
     float Leq[2];
     float Lmax[2];
     float Lpeak[2];
     char Kanal[2];
     std::uint16_t SekundenGemessen;
+    std::uint32_t SekundenGesamt;
 };
 
 // One measurement day with its time arithmetic. Werte is public: the links and the file

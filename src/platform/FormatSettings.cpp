@@ -40,7 +40,7 @@ Decimal roundDecimal(double value, int decimals) {
     // position of the decimal point in mant: after exp+1 digits
     int point = exp + 1;
     if (point < 0) {
-        mant.insert(0, static_cast<size_t>(-point), '0');
+        mant = std::string(static_cast<size_t>(-point), '0') + mant;
         point = 0;
     }
     if (static_cast<int>(mant.size()) < point + decimals + 1)
@@ -52,7 +52,7 @@ Decimal roundDecimal(double value, int decimals) {
         while (i >= 0 && kept[static_cast<size_t>(i)] == '9')
             kept[static_cast<size_t>(i--)] = '0';
         if (i < 0) {
-            kept.insert(0, "1");
+            kept = '1' + kept;
             ++point;
         } else {
             ++kept[static_cast<size_t>(i)];
