@@ -51,7 +51,8 @@ public:
     // The connection, or nullptr once it is broken (after a failed read nothing more is
     // written on it).
     TTcpClient* GetClient() const;
-    void Release(); // lets a waiting worker read the next record; ignored otherwise
+    void Release();                 // lets a waiting worker read the next record; ignored otherwise
+    bool WaitingForRelease() const; // the worker waits for Release
     void Terminate();
     bool Finished() const;
 
