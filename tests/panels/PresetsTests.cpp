@@ -302,7 +302,8 @@ TEST_F(PresetApplyFixture, BadStyleFilesFallBackWithoutAMessage) {
 }
 
 TEST(PresetsShippedStyles, DarkStyleGivesLightTextOnDarkGround) {
-    const QString resources = QStringLiteral(SONVIK_FIXTURES "/../../resources/");
+    // The build copies the shipped style files into the program folder.
+    const QString resources = QStringLiteral(SONVIK_BIN_DIR "/");
     const struct {
         const char* file;
         QColor window;
