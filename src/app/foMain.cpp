@@ -1,5 +1,8 @@
 #include "foMain.h"
 
+#include "foSettings.h"
+#include "uPresets.h"
+
 #include "Clock.h"
 #include "ErrorReporting.h"
 #include "Exception.h"
@@ -493,9 +496,14 @@ void TfrmMain::FormCreate() {
     FIniMom = std::make_unique<TStringIniFile>();
     FIniDosis = std::make_unique<TStringIniFile>();
     FIniKaliKori = std::make_unique<TStringIniFile>();
-    // Panel objects join here: upper and lower display area (pnlAnzeigeOben/-Unten with
-    // FIniMom, FIniDosis), VU meter (pnlVuMeter with FIniMom, FIniDosis, FIniInfo,
-    // FIniKaliKori), dose (pnlDosis with FIniMom, FIniDosis, FIniInfo), logo (pnlLogo).
+    FAnzeigeBereichHelperOben =
+        TAnzeigeBereichHelper::Init(pnlAnzeigeOben, FIniMom.get(), FIniDosis.get());
+    FAnzeigeBereichHelperUnten =
+        TAnzeigeBereichHelper::Init(pnlAnzeigeUnten, FIniMom.get(), FIniDosis.get());
+    FVuMeterHelper = TVuMeterHelper::Init(pnlVuMeter, FIniMom.get(), FIniDosis.get(),
+                                          FIniInfo.get(), FIniKaliKori.get());
+    FDosisHelper = TDosisHelper::Init(pnlDosis, FIniMom.get(), FIniDosis.get(), FIniInfo.get());
+    FLogoHelper = TLogoHelper::Init(pnlLogo);
     FWerte = std::make_unique<TMwTag>();
     // Panel objects join here: minute table (pnlMinutenwerte, sbMinutenwerte, FWerte, FIniInfo),
     // half-hour table (pnlHalbstundenwerte, sbHalbstundenwerte, ...), graph (pnlGrafik, ...).
@@ -511,8 +519,11 @@ void TfrmMain::FormDestroy() {
     FIniMom.reset();
     FIniDosis.reset();
     FIniKaliKori.reset();
-    // Panel objects are freed here, in the order upper and lower display area, VU meter, dose,
-    // logo, minute table, half-hour table, graph.
+    FAnzeigeBereichHelperOben.reset();
+    FAnzeigeBereichHelperUnten.reset();
+    FVuMeterHelper.reset();
+    FDosisHelper.reset();
+    FLogoHelper.reset();
 }
 
 void TfrmMain::LoadIni() {
@@ -565,8 +576,7 @@ void TfrmMain::SetVuHeight(double h) {
 }
 
 void TfrmMain::FormShow() {
-    // The preset list is filled here from the settings file by the settings dialog's
-    // ComboAufbauen(cmbMessungEinstellungen) once that dialog is part of the program.
+    TfrmSettings::ComboAufbauen(cmbMessungEinstellungen, FMyIni.get());
     TabControl1->setCurrentWidget(tabViewer);
 }
 
@@ -623,12 +633,34 @@ void TfrmMain::UebersichtGleichverteilen() {
 void TfrmMain::DoLog(const QString& Text) {
     memViewerLog->appendPlainText(Text);
     cmbMessungEinstellungenChange(nullptr);
-    // VU meter object: its Resize runs here (layout after a connection message).
+    if (FVuMeterHelper)
+        FVuMeterHelper->Resize();
 }
 
 void TfrmMain::cmbMessungEinstellungenChange(QObject* Sender) {
     Q_UNUSED(Sender);
-    // Applies the selected preset to the panel objects and loads its style file.
+    using Loader = std::function<void(TCustomIniFile*, const QString&, const QString&)>;
+    // The display areas also read the station's value catalogue.
+    auto area = [this](TAnzeigeBereichHelper* object) -> Loader {
+        if (!object)
+            return {};
+        return [this, object](TCustomIniFile* ini, const QString& sec, const QString& pre) {
+            object->LoadIniValues(ini, FIniInfo.get(), sec, pre);
+        };
+    };
+    auto panel = [](auto* object) -> Loader {
+        if (!object)
+            return {};
+        return [object](TCustomIniFile* ini, const QString& sec, const QString& pre) {
+            object->LoadIniValues(ini, sec, pre);
+        };
+    };
+    ApplyPreset(FMyIni.get(), cmbMessungEinstellungen, FRoot,
+                {{area(FAnzeigeBereichHelperOben.get()), QStringLiteral("AbOben")},
+                 {area(FAnzeigeBereichHelperUnten.get()), QStringLiteral("AbUnten")},
+                 {panel(FVuMeterHelper.get()), QStringLiteral("Vu")},
+                 {panel(FDosisHelper.get()), QStringLiteral("Dosis")},
+                 {panel(FLogoHelper.get()), QStringLiteral("Dosis")}});
 }
 
 // --- Station connection ---------------------------------------------------------------------
@@ -713,7 +745,8 @@ void TfrmMain::MomTextVerarbeiten(const QString& AText) {
         FIniInfo->SetAsString(payload);
         if (!FFirstInfo) {
             cmbMessungEinstellungenChange(nullptr);
-            // VU meter object: its Resize runs here (the station's layout has arrived).
+            if (FVuMeterHelper)
+                FVuMeterHelper->Resize();
             FFirstInfo = true;
         }
         FWerte->SetTaggrenze(static_cast<float>(
@@ -849,53 +882,53 @@ void TfrmMain::TageswerteAnnehmen(const TMwHalbeStundeVersand& ADaten) {
 // (resize events come while the window is still being built) it does nothing.
 
 void TfrmMain::pnlAnzeigeObenPaint(TPanel* Sender, TCanvas& Canvas, const TRectF& ARect) {
-    // Display area objects: FAnzeigeBereichHelperOben->Paint(Canvas, ARect) when Sender is
-    // pnlAnzeigeOben, else FAnzeigeBereichHelperUnten->Paint(Canvas, ARect).
-    Q_UNUSED(Sender);
-    Q_UNUSED(Canvas);
-    Q_UNUSED(ARect);
+    TAnzeigeBereichHelper* a = Sender == pnlAnzeigeOben ? FAnzeigeBereichHelperOben.get()
+                                                        : FAnzeigeBereichHelperUnten.get();
+    if (a)
+        a->Paint(Canvas, ARect);
 }
 
 void TfrmMain::pnlAnzeigeObenResize(TPanel* Sender) {
-    // Display area objects: Resize of the upper one when Sender is pnlAnzeigeOben, else of
-    // the lower one.
-    Q_UNUSED(Sender);
+    TAnzeigeBereichHelper* a = Sender == pnlAnzeigeOben ? FAnzeigeBereichHelperOben.get()
+                                                        : FAnzeigeBereichHelperUnten.get();
+    if (a)
+        a->Resize();
 }
 
 void TfrmMain::pnlVuMeterPaint(TPanel* Sender, TCanvas& Canvas, const TRectF& ARect) {
-    // VU meter object: FVuMeterHelper->Paint(Canvas, ARect).
     Q_UNUSED(Sender);
-    Q_UNUSED(Canvas);
-    Q_UNUSED(ARect);
+    if (FVuMeterHelper)
+        FVuMeterHelper->Paint(Canvas, ARect);
 }
 
 void TfrmMain::pnlVuMeterResize(TPanel* Sender) {
-    // VU meter object: FVuMeterHelper->Resize().
     Q_UNUSED(Sender);
+    if (FVuMeterHelper)
+        FVuMeterHelper->Resize();
 }
 
 void TfrmMain::pnlDosisPaint(TPanel* Sender, TCanvas& Canvas, const TRectF& ARect) {
-    // Dose object: FDosisHelper->Paint(Canvas, ARect).
     Q_UNUSED(Sender);
-    Q_UNUSED(Canvas);
-    Q_UNUSED(ARect);
+    if (FDosisHelper)
+        FDosisHelper->Paint(Canvas, ARect);
 }
 
 void TfrmMain::pnlDosisResize(TPanel* Sender) {
-    // Dose object: FDosisHelper->Resize().
     Q_UNUSED(Sender);
+    if (FDosisHelper)
+        FDosisHelper->Resize();
 }
 
 void TfrmMain::pnlLogoPaint(TPanel* Sender, TCanvas& Canvas, const TRectF& ARect) {
-    // Logo object: FLogoHelper->Paint(Canvas, ARect).
     Q_UNUSED(Sender);
-    Q_UNUSED(Canvas);
-    Q_UNUSED(ARect);
+    if (FLogoHelper)
+        FLogoHelper->Paint(Canvas, ARect);
 }
 
 void TfrmMain::pnlLogoResize(TPanel* Sender) {
-    // Logo object: FLogoHelper->Resize().
     Q_UNUSED(Sender);
+    if (FLogoHelper)
+        FLogoHelper->Resize();
 }
 
 void TfrmMain::pnlMinutenwertePaint(TPanel* Sender, TCanvas& Canvas, const TRectF& ARect) {

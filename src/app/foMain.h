@@ -5,7 +5,11 @@
 
 #include "Canvas.h"
 #include "Panel.h"
+#include "uAnzeigepanels.h"
 #include "uConst.h"
+#include "uDosis.h"
+#include "uLogo.h"
+#include "uVuMeter.h"
 
 #include <QString>
 #include <QStringList>
@@ -226,7 +230,11 @@ private:
     QString FDocPath;
     QString FRoot;
     std::unique_ptr<TMemIniFile> FMyIni;
-    // Panel objects join here (display areas, VU meter, dose, logo, tables, graph).
+    std::unique_ptr<TAnzeigeBereichHelper> FAnzeigeBereichHelperOben;
+    std::unique_ptr<TAnzeigeBereichHelper> FAnzeigeBereichHelperUnten;
+    std::unique_ptr<TVuMeterHelper> FVuMeterHelper;
+    std::unique_ptr<TDosisHelper> FDosisHelper;
+    std::unique_ptr<TLogoHelper> FLogoHelper;
     int FGrafikMouseDownX = 0;
     bool FFirstInfo = false;
     TResyncFlags FServerResnycHalbeStunden{};
