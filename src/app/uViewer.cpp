@@ -17,6 +17,10 @@ constexpr int kVersandGroesse = sizeof(TMwHalbeStundeVersand);
 
 const QString kMomEnd = QStringLiteral("MOM_END");
 
+// A message of the station is a few kilobytes. One that never ends (no "MOM_END" line) would
+// fill the memory over a long night: past this size the link treats it as a read error.
+constexpr qsizetype kMaxMessageChars = 4 * 1024 * 1024;
+
 // Blank: nothing but characters with codes 0 to 32 (not Unicode white space: a Latin-1 0xA0
 // is a character of the message).
 bool IsBlank(const QString& line) {
@@ -100,6 +104,9 @@ std::unique_ptr<TMomSocketThread> TMomSocketThread::Init(const QString& AHost, q
                 } else if (started) {
                     text += line + QStringLiteral("\r\n");
                 }
+
+                if (text.size() > kMaxMessageChars)
+                    return;
 
                 if (line.contains(kMomEnd)) {
                     {

@@ -153,6 +153,8 @@ TEST(MomSocketThread, ReadErrorEndsTheWorkerSilently) {
         {"line of 16385 characters", QByteArray(16385, 'a') + "\nMOM_END\n"},
         {"line of 16385 characters with CR", QByteArray(16385, 'a') + "\r\nMOM_END\n"},
         {"over-long line that never ends", QByteArray(20000, 'a')},
+        {"message that never ends grows no further than 4 MiB",
+         Bytes("MOM\n") + QByteArray(1000, 'x').append('\n').repeated(4300)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
