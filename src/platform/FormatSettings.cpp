@@ -16,7 +16,10 @@ TFormatSettings& current() {
     return fs;
 }
 
-const QDate kEpoch(1899, 12, 30);
+// Day 0 of a date-time. A function, so other files' statics can convert during start-up.
+QDate Epoch() {
+    return QDate(1899, 12, 30);
+}
 
 // value rounded to `decimals` places, half away from zero, on its 15 significant digits (as the
 // old run-time library did, so 0,05 rounds to 0,1 and 71,25 to 71,3). Returns the digits without
@@ -305,7 +308,7 @@ int StrToIntDef(const QString& text, int def) {
 }
 
 double DateTimeFromQDateTime(const QDateTime& dt) {
-    const qint64 days = kEpoch.daysTo(dt.date());
+    const qint64 days = Epoch().daysTo(dt.date());
     const double frac = dt.time().msecsSinceStartOfDay() / 86400000.0;
     return static_cast<double>(days) + frac;
 }
@@ -321,5 +324,6 @@ QDateTime QDateTimeFromDateTime(double dateTime) {
     if (rest < 0) { // before 1899: the time of day still counts forward
         rest = -rest;
     }
-    return QDateTime(kEpoch.addDays(days), QTime::fromMSecsSinceStartOfDay(static_cast<int>(rest)));
+    return QDateTime(Epoch().addDays(days),
+                     QTime::fromMSecsSinceStartOfDay(static_cast<int>(rest)));
 }
