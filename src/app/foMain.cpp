@@ -484,6 +484,13 @@ void TfrmMain::BindHandlers() {
     connect(cmbMessungEinstellungen, &QComboBox::currentIndexChanged, this, [this] {
         ErrorReporting::Guarded([this] { cmbMessungEinstellungenChange(cmbMessungEinstellungen); });
     });
+    // The tables show the rows their scroll bars choose; the graph what its boxes choose.
+    connect(sbMinutenwerte, &QScrollBar::valueChanged, this,
+            [this] { pnlMinutenwerte->Repaint(); });
+    connect(sbHalbstundenwerte, &QScrollBar::valueChanged, this,
+            [this] { pnlHalbstundenwerte->Repaint(); });
+    connect(cbGrafikLeq, &QCheckBox::toggled, this, [this] { pnlGrafik->Repaint(); });
+    connect(cbGrafikPeak, &QCheckBox::toggled, this, [this] { pnlGrafik->Repaint(); });
     // Dragging Splitter1 is how the user sets the VU meter's height.
     connect(Splitter1, &QSplitter::splitterMoved, this,
             [this] { FVuHeight = pnlVuMeter->height(); });
@@ -505,8 +512,15 @@ void TfrmMain::FormCreate() {
     FDosisHelper = TDosisHelper::Init(pnlDosis, FIniMom.get(), FIniDosis.get(), FIniInfo.get());
     FLogoHelper = TLogoHelper::Init(pnlLogo);
     FWerte = std::make_unique<TMwTag>();
-    // Panel objects join here: minute table (pnlMinutenwerte, sbMinutenwerte, FWerte, FIniInfo),
-    // half-hour table (pnlHalbstundenwerte, sbHalbstundenwerte, ...), graph (pnlGrafik, ...).
+    FMinutenWerteHelper =
+        TMinutenWerteHelper::Init(pnlMinutenwerte, sbMinutenwerte, FWerte.get(), FIniInfo.get());
+    FHalbstundenWerteHelper = THalbstundenWerteHelper::Init(pnlHalbstundenwerte, sbHalbstundenwerte,
+                                                            FWerte.get(), FIniInfo.get());
+    FGrafikHelper = TGrafikHelper::Init(pnlGrafik, nullptr, FWerte.get(), FIniInfo.get());
+    // Resize events that came while the objects did not exist yet are made up for here.
+    FMinutenWerteHelper->Resize();
+    FHalbstundenWerteHelper->Resize();
+    FGrafikHelper->Resize();
     LoadIni();
     UebersichtGleichverteilen();
 }
@@ -524,6 +538,9 @@ void TfrmMain::FormDestroy() {
     FVuMeterHelper.reset();
     FDosisHelper.reset();
     FLogoHelper.reset();
+    FMinutenWerteHelper.reset();
+    FHalbstundenWerteHelper.reset();
+    FGrafikHelper.reset();
 }
 
 void TfrmMain::LoadIni() {
@@ -660,7 +677,10 @@ void TfrmMain::cmbMessungEinstellungenChange(QObject* Sender) {
                  {area(FAnzeigeBereichHelperUnten.get()), QStringLiteral("AbUnten")},
                  {panel(FVuMeterHelper.get()), QStringLiteral("Vu")},
                  {panel(FDosisHelper.get()), QStringLiteral("Dosis")},
-                 {panel(FLogoHelper.get()), QStringLiteral("Dosis")}});
+                 {panel(FLogoHelper.get()), QStringLiteral("Dosis")},
+                 {panel(FMinutenWerteHelper.get()), QStringLiteral("Dosis")},
+                 {panel(FHalbstundenWerteHelper.get()), QStringLiteral("Dosis")},
+                 {panel(FGrafikHelper.get()), QStringLiteral("Vu")}});
 }
 
 // --- Station connection ---------------------------------------------------------------------
@@ -932,40 +952,62 @@ void TfrmMain::pnlLogoResize(TPanel* Sender) {
 }
 
 void TfrmMain::pnlMinutenwertePaint(TPanel* Sender, TCanvas& Canvas, const TRectF& ARect) {
-    // Minute table object: FMinutenWerteHelper->Paint(Canvas, ARect).
     Q_UNUSED(Sender);
-    Q_UNUSED(Canvas);
-    Q_UNUSED(ARect);
+    if (FMinutenWerteHelper)
+        FMinutenWerteHelper->Paint(Canvas, ARect);
 }
 
 void TfrmMain::pnlMinutenwerteResize(TPanel* Sender) {
-    // Minute table object: FMinutenWerteHelper->Resize().
     Q_UNUSED(Sender);
+    if (FMinutenWerteHelper)
+        FMinutenWerteHelper->Resize();
 }
 
 void TfrmMain::pnlHalbstundenwertePaint(TPanel* Sender, TCanvas& Canvas, const TRectF& ARect) {
-    // Half-hour table object: FHalbstundenWerteHelper->Paint(Canvas, ARect).
     Q_UNUSED(Sender);
-    Q_UNUSED(Canvas);
-    Q_UNUSED(ARect);
+    if (FHalbstundenWerteHelper)
+        FHalbstundenWerteHelper->Paint(Canvas, ARect);
 }
 
 void TfrmMain::pnlHalbstundenwerteResize(TPanel* Sender) {
-    // Half-hour table object: FHalbstundenWerteHelper->Resize().
     Q_UNUSED(Sender);
+    if (FHalbstundenWerteHelper)
+        FHalbstundenWerteHelper->Resize();
 }
 
 void TfrmMain::pnlGrafikPaint(TPanel* Sender, TCanvas& Canvas, const TRectF& ARect) {
-    // Graph object: FGrafikHelper->Paint(Canvas, ARect, cbGrafikLeq->isChecked(),
-    // cbGrafikPeak->isChecked()).
     Q_UNUSED(Sender);
-    Q_UNUSED(Canvas);
-    Q_UNUSED(ARect);
+    if (FGrafikHelper)
+        FGrafikHelper->Paint(Canvas, ARect, cbGrafikLeq->isChecked(), cbGrafikPeak->isChecked());
 }
 
 void TfrmMain::pnlGrafikResize(TPanel* Sender) {
-    // Graph object: FGrafikHelper->Resize().
     Q_UNUSED(Sender);
+    if (FGrafikHelper)
+        FGrafikHelper->Resize();
+}
+
+TDateiZiel TfrmMain::DateiZiel() {
+    TDateiZiel z;
+    auto edit = [](QLineEdit* e) { return [e](const QString& s) { e->setText(s); }; };
+    auto memo = [](QPlainTextEdit* m) { return [m](const QString& s) { m->setPlainText(s); }; };
+    z.Veranstaltung = edit(edtProtVeranstaltung);
+    z.Datum = edit(edtProtDatum);
+    z.Ort = edit(edtProtOrt);
+    z.Veranstalter = memo(memProtVeranstalter);
+    z.Veranstaltungsablauf = memo(memProtVeranstaltungsablauf);
+    z.Beschallungsanlage = memo(memProtBeschallungsanlage);
+    z.Bedienpersonal = memo(memProtBedienpersonal);
+    z.Immissionsort = memo(memProtImmissionsort);
+    z.Lizenznehmer = memo(memProtLizenznehmer);
+    z.Messtechniker = edit(edtProtMesstechniker);
+    z.Messgeraete = memo(memProtMessgeraete);
+    z.Bemerkungen = memo(memProtBemerkungen);
+    z.IniInfo = FIniInfo.get();
+    z.SetKaliKori = [this](const QString& s) { SetKaliKori(s); };
+    z.Ereignisse = memo(memMessungEreignisse);
+    z.Tageswerte = FWerte.get();
+    return z;
 }
 
 void TfrmMain::pnlViewerPaint(TPanel* Sender, TCanvas& Canvas, const TRectF& ARect) {

@@ -8,8 +8,11 @@
 #include "uAnzeigepanels.h"
 #include "uConst.h"
 #include "uDosis.h"
+#include "uGrafik.h"
+#include "uLoadSave.h"
 #include "uLogo.h"
 #include "uVuMeter.h"
+#include "uWerteListen.h"
 
 #include <QString>
 #include <QStringList>
@@ -156,6 +159,13 @@ public:
     TStringIniFile& IniKaliKori() { return *FIniKaliKori; }
     TMemIniFile& MyIni() { return *FMyIni; }
     TMwTag& Werte() { return *FWerte; }
+    // Where a measurement file read by TDateiverwaltung goes in this window.
+    TDateiZiel DateiZiel();
+    TMinutenWerteHelper* MinutenWerteHelper() const { return FMinutenWerteHelper.get(); }
+    THalbstundenWerteHelper* HalbstundenWerteHelper() const {
+        return FHalbstundenWerteHelper.get();
+    }
+    TGrafikHelper* GrafikHelper() const { return FGrafikHelper.get(); }
     const QString& DocPath() const { return FDocPath; }
     const QString& Root() const { return FRoot; }
 
@@ -235,6 +245,9 @@ private:
     std::unique_ptr<TVuMeterHelper> FVuMeterHelper;
     std::unique_ptr<TDosisHelper> FDosisHelper;
     std::unique_ptr<TLogoHelper> FLogoHelper;
+    std::unique_ptr<TMinutenWerteHelper> FMinutenWerteHelper;
+    std::unique_ptr<THalbstundenWerteHelper> FHalbstundenWerteHelper;
+    std::unique_ptr<TGrafikHelper> FGrafikHelper;
     int FGrafikMouseDownX = 0;
     bool FFirstInfo = false;
     TResyncFlags FServerResnycHalbeStunden{};

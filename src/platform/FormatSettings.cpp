@@ -314,7 +314,8 @@ double DateTimeFromQDateTime(const QDateTime& dt) {
 }
 
 QDateTime QDateTimeFromDateTime(double dateTime) {
-    if (!std::isfinite(dateTime))
+    // Outside 01.01.0001..31.12.9999 no calendar date exists: such a value reads as day 0.
+    if (!std::isfinite(dateTime) || dateTime < -693594.0 || dateTime >= 2958466.0)
         dateTime = 0;
     // Round to milliseconds first, so 0,999999999 days becomes the next day 00:00:00.000.
     const double ms = std::round(dateTime * 86400000.0);
