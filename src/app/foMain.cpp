@@ -18,9 +18,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -494,6 +496,40 @@ void TfrmMain::BindHandlers() {
     // Dragging Splitter1 is how the user sets the VU meter's height.
     connect(Splitter1, &QSplitter::splitterMoved, this,
             [this] { FVuHeight = pnlVuMeter->height(); });
+
+    // Commands.
+    auto command = [this](QPushButton* button, void (TfrmMain::*handler)()) {
+        connect(button, &QPushButton::clicked, this,
+                [this, handler] { ErrorReporting::Guarded([&] { (this->*handler)(); }); });
+    };
+    command(btnFileOpen, &TfrmMain::btnFileOpenClick);
+    command(btnPrint, &TfrmMain::btnPrintClick);
+    command(btnKaliKori, &TfrmMain::btnKaliKoriClick);
+    command(btnMessungEinstellungen, &TfrmMain::btnMessungEinstellungenClick);
+    OpenDialog1 = [this] { return QFileDialog::getOpenFileName(this); };
+    sdPDF = [this] {
+        QFileDialog dialog(this);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setNameFilters(
+            {QStringLiteral("PDF-Dateien (*.pdf)"), QStringLiteral("Alle Dateien (*)")});
+        // A name typed without an extension becomes a ".pdf" file.
+        dialog.setDefaultSuffix(QStringLiteral("pdf"));
+        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
+                   ? dialog.selectedFiles().constFirst()
+                   : QString();
+    };
+    pnlGrafik->OnMouseDown = [this](P*, QMouseEvent* e) {
+        pnlGrafikMouseDown(e->button(), e->position().x());
+    };
+    pnlGrafik->OnMouseUp = [this](P*, QMouseEvent* e) {
+        pnlGrafikMouseUp(e->button(), e->position().x(), e->modifiers());
+    };
+    pnlGrafik->OnDblClick = [this](P*, QMouseEvent* e) {
+        if (e->button() == Qt::LeftButton)
+            pnlGrafikDblClick(e->position().x());
+    };
+    pnlMinutenwerte->OnDblClick = [this](P*, QMouseEvent*) { pnlMinutenwerteDblClick(); };
+    pnlLogo->OnDblClick = [this](P*, QMouseEvent*) { pnlLogoDblClick(); };
 }
 
 // --- Life cycle -----------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -67,6 +68,13 @@ int SecondOfTime(double dateTime);
 using TResyncFlags = std::array<bool, kSlotAnzahl>;
 // The first slot not yet received, in ascending order; none when the day is complete.
 std::optional<int> NextResyncSlot(const TResyncFlags& flags);
+
+// A mouse position on a panel as a whole number: the nearest, halves to the even neighbour.
+int MausPosition(double x);
+
+// The minute table's scroll value that brings the current minute into view: the minute of the
+// measurement day (not truncated) less the rows the panel shows above it.
+double MinutenScrollWert(double now, float tagGrenze, double panelHeight, float scale);
 
 // --- The window -----------------------------------------------------------------------------
 
@@ -198,6 +206,24 @@ public:
     void pnlGrafikPaint(TPanel* Sender, TCanvas& Canvas, const TRectF& ARect);
     void pnlGrafikResize(TPanel* Sender);
     void pnlViewerPaint(TPanel* Sender, TCanvas& Canvas, const TRectF& ARect);
+
+    // Viewer commands (foMainCommands.cpp).
+    void btnFileOpenClick();
+    void btnPrintClick();
+    void btnKaliKoriClick();
+    void btnMessungEinstellungenClick();
+    // Steps after the file dialog: the connection is ended first, so no link overwrites the
+    // file's day and the window can still be closed.
+    void DateiOeffnen(const QString& AFileName);
+    void ProtokollDrucken(const QString& AFileName);
+    void pnlGrafikMouseDown(Qt::MouseButton AButton, double AX);
+    void pnlGrafikMouseUp(Qt::MouseButton AButton, double AX, Qt::KeyboardModifiers AShift);
+    void pnlGrafikDblClick(double AX);
+    void pnlMinutenwerteDblClick();
+    void pnlLogoDblClick();
+    // The file dialogs; tests replace them. An empty name means the user cancelled.
+    std::function<QString()> OpenDialog1;
+    std::function<QString()> sdPDF;
 
     // State the tests look at.
     double CurrentTabHeight() const { return FTabHeight; }
