@@ -149,11 +149,7 @@ std::unique_ptr<TMinutenWerteHelper> TMinutenWerteHelper::Init(TPanel* APanel,
                                                                TMwTag* ATageswerte,
                                                                TStringIniFile* AIniInfo) {
     std::unique_ptr<TMinutenWerteHelper> helper(new TMinutenWerteHelper());
-    helper->SetPanel(APanel);
-    helper->FIniInfo = AIniInfo;
-    helper->FScale = 1.0f;
-    helper->FScrollBar = AScrollBar;
-    helper->FTageswerte = ATageswerte;
+    helper->Bind(APanel, AScrollBar, ATageswerte, AIniInfo);
     return helper;
 }
 
@@ -216,11 +212,7 @@ std::unique_ptr<THalbstundenWerteHelper> THalbstundenWerteHelper::Init(TPanel* A
                                                                        TMwTag* ATageswerte,
                                                                        TStringIniFile* AIniInfo) {
     std::unique_ptr<THalbstundenWerteHelper> helper(new THalbstundenWerteHelper());
-    helper->SetPanel(APanel);
-    helper->FIniInfo = AIniInfo;
-    helper->FScale = 1.0f;
-    helper->FScrollBar = AScrollBar;
-    helper->FTageswerte = ATageswerte;
+    helper->Bind(APanel, AScrollBar, ATageswerte, AIniInfo);
     return helper;
 }
 

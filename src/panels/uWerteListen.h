@@ -78,6 +78,15 @@ protected:
     ~TWerteListenHelper() = default;
 
     void SetPanel(TPanel* APanel) { FPanel = APanel; }
+    // What Init binds: the panel, its scroll bar, the day record and the info document.
+    void Bind(TPanel* APanel, QScrollBar* AScrollBar, TMwTag* ATageswerte,
+              TStringIniFile* AIniInfo) {
+        SetPanel(APanel);
+        FIniInfo = AIniInfo;
+        FScale = 1.0f;
+        FScrollBar = AScrollBar;
+        FTageswerte = ATageswerte;
+    }
     // One cell: column c from y to y + 18 (table units), text vertically centred. A column
     // of no width shows nothing.
     void PaintZelle(TCanvas& ACanvas, const QString& AText, int c, float y, TTextAlign AAlign);
