@@ -11,6 +11,7 @@
 #include "uGrafik.h"
 #include "uLoadSave.h"
 #include "uLogo.h"
+#include "uPrintOSX.h"
 #include "uVuMeter.h"
 #include "uWerteListen.h"
 
@@ -167,6 +168,8 @@ public:
     TStringIniFile& IniKaliKori() { return *FIniKaliKori; }
     TMemIniFile& MyIni() { return *FMyIni; }
     TMwTag& Werte() { return *FWerte; }
+    // What the report reads of this window.
+    TProtokollDaten ProtokollDaten() const;
     // Where a measurement file read by TDateiverwaltung goes in this window.
     TDateiZiel DateiZiel();
     TMinutenWerteHelper* MinutenWerteHelper() const { return FMinutenWerteHelper.get(); }

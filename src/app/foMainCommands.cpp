@@ -4,13 +4,17 @@
 
 #include "Clock.h"
 #include "ErrorReporting.h"
+#include "foLogos.h"
 #include "foSettings.h"
 #include "foXL2OSX.h"
 #include "uMemIniFile.h"
 #include "uStringIniFile.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <cmath>
@@ -104,7 +108,33 @@ void TfrmMain::pnlLogoDblClick() {
 }
 
 void TfrmMain::ProtokollDrucken(const QString& AFileName) {
-    Q_UNUSED(AFileName);
+    // Reports its own failure; a failed run leaves an earlier report in place.
+    TPrintHelper::ProtokollDrucken(AFileName, ProtokollDaten());
+}
+
+TProtokollDaten TfrmMain::ProtokollDaten() const {
+    TProtokollDaten d;
+    d.Veranstaltung = edtProtVeranstaltung->text();
+    d.Datum = edtProtDatum->text();
+    d.Ort = edtProtOrt->text();
+    d.Messtechniker = edtProtMesstechniker->text();
+    d.Veranstalter = memProtVeranstalter->toPlainText();
+    d.Veranstaltungsablauf = memProtVeranstaltungsablauf->toPlainText();
+    d.Beschallungsanlage = memProtBeschallungsanlage->toPlainText();
+    d.Bedienpersonal = memProtBedienpersonal->toPlainText();
+    d.Immissionsort = memProtImmissionsort->toPlainText();
+    d.Lizenznehmer = memProtLizenznehmer->toPlainText();
+    d.Messgeraete = memProtMessgeraete->toPlainText();
+    d.Kalibrierung = memMessungKalibrierung->toPlainText();
+    d.Korrektur = memMessungKorrektur->toPlainText();
+    d.Ereignisse = memMessungEreignisse->toPlainText();
+    d.Bemerkungen = memProtBemerkungen->toPlainText();
+    d.Werte = FWerte.get();
+    d.IniInfo = FIniInfo.get();
+    d.MyIni = FMyIni.get();
+    d.EinstellungIndex = cmbMessungEinstellungen->currentIndex();
+    d.Logo = frmLogos ? frmLogos->imgProt : QImage();
+    return d;
 }
 
 void TfrmMain::btnMessungEinstellungenClick() {

@@ -42,6 +42,16 @@ Qt::Alignment alignment(TTextAlign h, TTextAlign v) {
     return a;
 }
 
+// The station's texts arrive as ISO 8859-1; a Windows-1252 sender puts C1 control codes
+// (0x80..0x9F) there, and Qt's layout ends a text at U+009C. They have no glyph: draw blanks.
+QString drawable(const QString& text) {
+    QString out = text;
+    for (QChar& c : out)
+        if (c.unicode() >= 0x80 && c.unicode() <= 0x9F)
+            c = QLatin1Char(' ');
+    return out;
+}
+
 QColor withOpacity(TAlphaColor color, double opacity) {
     QColor c = ToQColor(color);
     c.setAlphaF(static_cast<float>(c.alphaF() * std::clamp(opacity, 0.0, 1.0)));
@@ -66,14 +76,14 @@ QSizeF TCanvas::TextExtent(const QString& text) const {
     if (Font.Size <= 0)
         return {0, 0};
     const QFontMetricsF fm(QtFont(), &deviceOf(MeasureDevice()));
-    return {fm.horizontalAdvance(text), fm.height()};
+    return {fm.horizontalAdvance(drawable(text)), fm.height()};
 }
 
 QSizeF TCanvas::WrappedTextExtent(const QString& text, double maxWidth) const {
     if (Font.Size <= 0)
         return {0, 0};
     const QFontMetricsF fm(QtFont(), &deviceOf(MeasureDevice()));
-    return fm.boundingRect(QRectF(0, 0, maxWidth, 1e9), Qt::TextWordWrap, text).size();
+    return fm.boundingRect(QRectF(0, 0, maxWidth, 1e9), Qt::TextWordWrap, drawable(text)).size();
 }
 
 TPainterCanvas::TPainterCanvas(QPainter& painter) : m_painter(painter) {
@@ -113,7 +123,7 @@ void TPainterCanvas::FillText(const TRectF& rect, const QString& text, bool word
     // Text is not clipped to its rectangle, as on the original canvas.
     int flags = static_cast<int>(alignment(hAlign, vAlign)) | Qt::TextDontClip;
     flags |= wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine;
-    m_painter.drawText(rect.normalized(), flags, text);
+    m_painter.drawText(rect.normalized(), flags, drawable(text));
 }
 
 void TPainterCanvas::DrawBitmap(const QImage& image, const TRectF& src, const TRectF& dst,

@@ -7,6 +7,9 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -85,6 +88,28 @@ TEST_F(MainWindowCommandsTest, OpeningAFileShowsItsDayAndHidesTheLiveView) {
     w->OpenDialog1 = [] { return QString(); };
     w->btnFileOpen->click();
     EXPECT_TRUE(ErrorReporting::Recorded().isEmpty());
+}
+
+TEST_F(MainWindowCommandsTest, PrintingWritesTheReportOfTheOpenedFile) {
+    w->DateiOeffnen(kDatei);
+    const QString pdf = QDir::homePath() + QStringLiteral("/Bericht.pdf");
+    w->sdPDF = [pdf] { return pdf; };
+    ASSERT_TRUE(w->btnPrint->isEnabled());
+    w->btnPrint->click();
+    EXPECT_TRUE(ErrorReporting::Recorded().isEmpty());
+    ASSERT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(20000));
+    const QString out = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(out.contains(QStringLiteral("Sommerkonzert im Park")));
+    EXPECT_TRUE(out.contains(QStringLiteral("Seite 1")));
+
+    // A folder that does not exist: the reason is reported, nothing is written.
+    w->sdPDF = [] { return QDir::homePath() + QStringLiteral("/fehlt/Bericht.pdf"); };
+    w->btnPrint->click();
+    EXPECT_EQ(ErrorReporting::Recorded().size(), 1);
+    EXPECT_FALSE(QFile::exists(QDir::homePath() + QStringLiteral("/fehlt/Bericht.pdf")));
 }
 
 TEST_F(MainWindowCommandsTest, OpeningAFileWhileConnectedEndsTheConnectionFirst) {

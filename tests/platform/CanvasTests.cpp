@@ -95,3 +95,15 @@ TEST(Panel, PaintErrorsAreReportedNotThrown) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Canvas, ControlCodesOfAWindowsSenderDoNotCutTheText) {
+    TRecordingCanvas c;
+    c.Font.Size = 20;
+    const QString cut = QStringLiteral("Man") + QChar(0x9C) + QStringLiteral("uvre und Bühne");
+    const QString plain = QStringLiteral("Man uvre und Bühne");
+    EXPECT_DOUBLE_EQ(c.TextWidth(cut), c.TextWidth(plain));
+}
+
+} // namespace

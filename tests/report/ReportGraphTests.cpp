@@ -1,0 +1,183 @@
+// The minute graph of the report: its bitmap, its size on the page, its colours, its page break.
+#include "PdfTools.h"
+#include "ReportFixture.h"
+
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace reportfixture;
+using pdftools::TWord;
+
+TEST(ReportGraph, BitmapAndPictureSizeFollowTheMeasuredHalfHours) {
+    struct Fall {
+        const char* name;
+        QList<int> halbeStunden;
+        int erste, letzte, breite;
+        double hoeheMm;
+    };
+    const Fall faelle[] = {
+        {"none", {}, 47, 0, 60, 120},
+        {"extra halbeStunden only", {-3, -2, -1}, 47, 0, 60, 120},
+        {"one half hour", {20}, 20, 20, 60, 120},
+        {"3 and 10", {3, 10}, 3, 10, 480, 120},
+        {"17 half hours", {0, 16}, 0, 16, 1020, 120},
+        {"18 half hours", {5, 22}, 5, 22, 1080, 800 * 155.0 / 1080},
+        {"whole day", {0, 47, -3}, 0, 47, 2880, 800 * 155.0 / 2880},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        TMwTag tag;
+        for (int i : f.halbeStunden)
+            tag.Werte.Slot(i).SekundenGemessen = 1;
+        const TMinutenGrafikMasse m = MinutenGrafikMasse(tag);
+        EXPECT_EQ(m.Erste, f.erste);
+        EXPECT_EQ(m.Letzte, f.letzte);
+        EXPECT_EQ(m.BitmapBreite, f.breite);
+        EXPECT_EQ(m.BitmapHoehe, 800);
+        EXPECT_DOUBLE_EQ(m.BreiteMm, 155);
+        EXPECT_NEAR(m.HoeheMm, f.hoeheMm, 1e-9);
+    }
+}
+
+// The graph's picture in the file: pixel size and resolution as pdfimages lists them.
+struct Bild {
+    int breite = 0, hoehe = 0;
+    double xppi = 0, yppi = 0;
+};
+Bild GrafikBild(const QString& pdf) {
+    const QStringList lines =
+        pdftools::Run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf})
+            .split(QLatin1Char('\n'));
+    Bild out;
+    int anzahl = 0;
+    for (const QString& l : lines) {
+        const QStringList c = l.simplified().split(QLatin1Char(' '));
+        // page num type width height color comp bpc enc interp object ID x-ppi y-ppi ...
+        if (c.size() < 14 || c[2] != QLatin1String("image") || c[4] != QLatin1String("800"))
+            continue;
+        ++anzahl;
+        out = Bild{c[3].toInt(), c[4].toInt(), c[12].toDouble(), c[13].toDouble()};
+    }
+    EXPECT_EQ(anzahl, 1);
+    return out;
+}
+
+TEST(ReportGraph, PictureIs155MillimetresWideAndAtMost120High) {
+    struct Fall {
+        const char* name;
+        QList<int> halbeStunden;
+        int breite;
+        double hoeheMm;
+    };
+    for (const Fall& f : {Fall{"empty day", {}, 60, 120}, Fall{"one half hour", {7}, 60, 120},
+                          Fall{"whole day", {}, 2880, 800 * 155.0 / 2880}}) {
+        SCOPED_TRACE(f.name);
+        Bericht b;
+        if (f.breite == 2880)
+            for (int i = kErsterSlot; i <= kLetzterSlot; ++i)
+                HalbeStundeSetzen(*b.Tag, i, 1800, 9000);
+        for (int i : f.halbeStunden)
+            HalbeStundeSetzen(*b.Tag, i, 1800, 9000);
+        ASSERT_TRUE(b.Drucken());
+        const Bild bild = GrafikBild(b.Pdf);
+        EXPECT_EQ(bild.breite, f.breite);
+        // pdfimages rounds the resolution to whole pixels per inch.
+        const double zoll = 2.834 / 72;
+        EXPECT_NEAR(bild.xppi, f.breite / (155 * zoll), 0.51);
+        EXPECT_NEAR(bild.yppi, 800 / (f.hoeheMm * zoll), 0.51);
+
+        // The signature follows the picture: heading advance - 7 mm, picture, 2 mm.
+        const QList<TWord> words = pdftools::Words(b.Pdf);
+        const TWord titel = pdftools::FindWord(words, QStringLiteral("Minutenverlauf"));
+        const TWord unterschrift = pdftools::FindWord(words, QStringLiteral("Unterschrift"));
+        if (unterschrift.Page == titel.Page) {
+            EXPECT_NEAR(unterschrift.TopMm() - titel.TopMm(), 13.8 / 2.834 + 4 + f.hoeheMm + 2,
+                        0.2);
+        }
+    }
+}
+
+TEST(ReportGraph, GraphStartsANewPageWhenItsPictureWouldPass230Millimetres) {
+    int gleicheSeite = 0, neueSeite = 0;
+    // 8 lines leave the graph's section at 104 mm (picture ends at 224), 10 at 114 mm.
+    for (int zeilen : {0, 8, 10, 16, 32, 40}) {
+        SCOPED_TRACE(zeilen);
+        Bericht b;
+        HalbeStundeSetzen(*b.Tag, 7, 1800, 9000);
+        QStringList text;
+        for (int i = 0; i < zeilen; ++i)
+            text << QStringLiteral("Bemerkung %1").arg(i);
+        b.Daten.Bemerkungen = text.join(QLatin1Char('\n'));
+        ASSERT_TRUE(b.Drucken());
+        const QList<TWord> words = pdftools::Words(b.Pdf);
+        const TWord titel = pdftools::FindWord(words, QStringLiteral("Minutenverlauf"));
+        // The last table row before it.
+        const TWord zeile = pdftools::FindWord(words, QStringLiteral("03:30:00"));
+        ASSERT_GT(zeile.Page, 0);
+        const double fy = zeile.TopMm() + 5 + 7; // where the graph section begins
+        if (titel.Page == zeile.Page) {
+            ++gleicheSeite;
+            EXPECT_LE(fy + 120, 230.01);
+            EXPECT_NEAR(titel.TopMm(), fy, 0.5);
+        } else {
+            ++neueSeite;
+            EXPECT_GT(fy + 120, 230);
+            EXPECT_EQ(titel.Page, zeile.Page + 1);
+            EXPECT_NEAR(titel.TopMm(), 25, 0.5);
+        }
+    }
+    EXPECT_GT(gleicheSeite, 0);
+    EXPECT_GT(neueSeite, 0);
+}
+
+// Pixels of the graph's page that look like the colour.
+int Anteil(const QImage& img, QRgb farbe) {
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb p = img.pixel(x, y);
+            // Close enough to tell the graph's green from the rules' dark green.
+            n += std::abs(qRed(p) - qRed(farbe)) < 16 && std::abs(qGreen(p) - qGreen(farbe)) < 16 &&
+                 std::abs(qBlue(p) - qBlue(farbe)) < 16;
+        }
+    return n;
+}
+
+TEST(ReportGraph, ColoursComeFromTheSelectedPresetOnWhite) {
+    const QRgb magenta = qRgb(255, 0, 255), gruen = qRgb(0, 128, 0);
+    // Preset 2 draws the green part of the bars magenta; its dark background is not drawn.
+    const QString presets =
+        QStringLiteral("[Einstellung_2]\nGruen=-65281\nHintergrund=-16777216\nSchrift=-1\n");
+    struct Fall {
+        const char* name;
+        int index;
+        bool magentaErwartet;
+    };
+    for (const Fall& f : {Fall{"no preset selected", -1, false}, Fall{"first preset", 0, false},
+                          Fall{"second preset", 1, true}}) {
+        SCOPED_TRACE(f.name);
+        Bericht b;
+        b.Einstellungen.SetAsString(presets);
+        b.Daten.EinstellungIndex = f.index;
+        for (int i = 0; i < 6; ++i)
+            HalbeStundeSetzen(*b.Tag, i, 1800, 8500); // 85 dB: green bars only
+        ASSERT_TRUE(b.Drucken());
+        const TWord titel =
+            pdftools::FindWord(pdftools::Words(b.Pdf), QStringLiteral("Minutenverlauf"));
+        const QImage img = pdftools::Render(b.Pdf, titel.Page, 36);
+        const int m = Anteil(img, magenta), g = Anteil(img, gruen);
+        if (f.magentaErwartet) {
+            EXPECT_GT(m, 200);
+            EXPECT_LT(g, 20);
+        } else {
+            EXPECT_LT(m, 20);
+            EXPECT_GT(g, 200);
+        }
+        // The picture is white whatever background the preset names: the page stays light.
+        EXPECT_LT(Anteil(img, qRgb(0, 0, 0)), img.width() * img.height() / 20);
+    }
+}
+
+} // namespace
