@@ -566,6 +566,38 @@ TEST(GrafikPaint, BarsAndPeakMarks) {
     }
 }
 
+// Within a minute: grid line and label, then channel 0's blocks and mark, then channel 1's. The
+// previous minute's red bar and mark must not colour the next grid line or label.
+TEST(GrafikPaint, OrderWithinAMinute) {
+    Grafik g;
+    g.helper->SetMinuteMinMax(50, 69); // bars about 51 wide: minute 60 gets a thick line
+    MinuteSetzen(*g.tag, 59, 15000, 13600, 15000, 13600);
+    MinuteSetzen(*g.tag, 60, 9500, 12000, 8500, 12600);
+    const QList<Op> ops = g.Malen();
+    const double x = g.helper->Minute2Pixel(60);
+    int i = 0;
+    while (i < ops.size() && !(ops[i].kind == Kind::Line && ops[i].from.x() == x))
+        ++i;
+    ASSERT_LE(i + 9, ops.size());
+    const struct {
+        Kind kind;
+        TAlphaColor farbe; // fill for texts and areas, stroke for lines
+    } soll[] = {
+        {Kind::Line, 0xFF808080}, {Kind::Line, 0xFF808080}, {Kind::Text, 0xFF000000},
+        {Kind::Rect, 0xFF008000}, {Kind::Rect, 0xFFFFFF00}, {Kind::Line, 0xFF008000},
+        {Kind::Rect, 0xFF008000}, {Kind::Line, 0xFFFFA500},
+    };
+    for (int k = 0; k < 8; ++k) {
+        const Op& op = ops[i + k];
+        ASSERT_EQ(op.kind, soll[k].kind) << k;
+        EXPECT_EQ(op.kind == Kind::Line ? op.stroke : op.fill, soll[k].farbe) << k;
+    }
+    EXPECT_EQ(ops[i].thickness, 3);
+    EXPECT_EQ(ops[i + 2].text, QStringLiteral("01:00"));
+    EXPECT_LT(ops[i + 3].rect.bottom(), g.helper->Strip(1).top()); // channel 0 in the upper strip
+    EXPECT_GT(ops[i + 6].rect.top(), g.helper->Strip(0).bottom()); // channel 1 in the lower one
+}
+
 TEST(GrafikPaint, LeqAndPeakSwitches) {
     Grafik g;
     g.helper->SetMinuteMinMax(0, 9);

@@ -131,10 +131,11 @@ TEST(MinutenWerte, HeaderWideAndNarrow) {
         EXPECT_FALSE(op.wordWrap);
     }
     ExpectRect(kopf[9].rect, 475 * s, 8 * s, 575 * s, 26 * s);
-    EXPECT_EQ(kopf[0].hAlign, TTextAlign::Leading);
-    EXPECT_EQ(kopf[1].hAlign, TTextAlign::Center);
-    EXPECT_EQ(kopf[3].hAlign, TTextAlign::Leading);
-    EXPECT_EQ(kopf[5].hAlign, TTextAlign::Trailing);
+    const TTextAlign L = TTextAlign::Leading, C = TTextAlign::Center, T = TTextAlign::Trailing;
+    const TTextAlign ausrichtung[16] = {L, C, C, L, L, T, T, T, T, C, L, L, T, T, T, T};
+    ASSERT_EQ(kopf.size(), 16);
+    for (int c = 0; c < 16; ++c)
+        EXPECT_EQ(kopf[c].hAlign, ausrichtung[c]) << c;
 
     // 700 is narrow: time, seconds, letter and Leq of channel 1, letter and LPeak of channel 2.
     t.panel.resize(700, 300);
@@ -232,13 +233,24 @@ TEST(HalbstundenWerte, HeaderWideAndNarrow) {
               QStringList({"Zeit", "Sek", "Kanal", "Leq30", "Leq120", "Kanal", "LPeak"}));
     ExpectRect(kopf[0].rect, 8 * s, 8 * s, 110 * s, 26 * s);
     ExpectRect(kopf[6].rect, 320 * s, 8 * s, 370 * s, 26 * s);
+    const TTextAlign L = TTextAlign::Leading, C = TTextAlign::Center, T = TTextAlign::Trailing;
+    const TTextAlign ausrichtung[7] = {L, C, C, T, T, C, T}; // the narrow table's columns
+    for (int c = 0; c < 7; ++c)
+        EXPECT_EQ(kopf[c].hAlign, ausrichtung[c]) << c;
+
+    t.panel.resize(651, 100);
+    t.helper->Resize();
+    s = t.helper->Scale();
+    const TTextAlign breit[14] = {L, C, C, T, T, T, T, T, C, T, T, T, T, T};
+    const QList<Op> alle = Zeile(t.Malen(), 8 * s);
+    ASSERT_EQ(alle.size(), 14);
+    for (int c = 0; c < 14; ++c)
+        EXPECT_EQ(alle[c].hAlign, breit[c]) << c;
 }
 
-TEST(HalbstundenWerte, ExtraSlotsGreyAtTheTop) {
-    Halbstunden t(1575, 16 * 3 * 2, 48); // scale 2 (1575 = 2 x 1.05 x 750), n = 3: rows -3..3
-    t.helper->Resize();
-    TMwHalbeStunde& hs = t.tag->Werte.Slot(1);
-    hs.Zeit = 41997 + 1 / 48.0 + 1e-7;
+// A filled half hour for the row tests.
+void HalbstundeFuellen(TMwHalbeStunde& hs, double zeit) {
+    hs.Zeit = zeit;
     hs.SekundenGemessen = 1800;
     hs.Kanal[0] = 'A';
     hs.Kanal[1] = 'C';
@@ -249,6 +261,48 @@ TEST(HalbstundenWerte, ExtraSlotsGreyAtTheTop) {
         hs.Leq30[k] = 7020;
         hs.Leq120[k] = 0;
     }
+}
+
+// The narrow tables drop columns for their values too, not just their headers.
+TEST(WerteListen, NarrowLayoutsShowOnlyTheirValues) {
+    Minuten m(700, 200, 1440);
+    m.helper->Resize();
+    MinuteFuellen(*m.tag, 0);
+    const float sm = m.helper->Scale();
+    const QList<Op> minute = Zeile(m.Malen(), 32 * sm);
+    EXPECT_EQ(Texte(minute), QStringList({"60", "A", "95,1", "C", "110,0", "24.12.14  06:00"}));
+    ExpectRect(minute[2].rect, 200 * sm, 32 * sm, 250 * sm, 50 * sm); // channel 1 Leq
+    ExpectRect(minute[4].rect, 300 * sm, 32 * sm, 350 * sm, 50 * sm); // channel 2 LPeak
+
+    Halbstunden h(650, 200, 48);
+    h.helper->Resize();
+    HalbstundeFuellen(h.tag->Werte.Slot(0), 41997 + 1e-7);
+    h.scroll.setValue(3); // slot 0 in the first row
+    const float sh = h.helper->Scale();
+    const QList<Op> halb = Zeile(h.Malen(), 32 * sh);
+    EXPECT_EQ(Texte(halb),
+              QStringList({"1800", "A", "70,2", "0,0", "C", "95,4", "24.12.14  00:00"}));
+    ExpectRect(halb[2].rect, 180 * sh, 32 * sh, 230 * sh, 50 * sh); // channel 1 Leq30
+    ExpectRect(halb[3].rect, 230 * sh, 32 * sh, 280 * sh, 50 * sh); // channel 1 Leq120
+    ExpectRect(halb[5].rect, 320 * sh, 32 * sh, 370 * sh, 50 * sh); // channel 2 LPeak
+}
+
+// The extra slots -3..-1 are read like any other slot; what they hold is drawn grey.
+TEST(HalbstundenWerte, FilledExtraSlotIsGrey) {
+    Halbstunden t(800, 100, 48);
+    t.helper->Resize();
+    HalbstundeFuellen(t.tag->Werte.Slot(-1), 41996.98 + 1e-7);
+    const QList<Op> zeile = Zeile(t.Malen(), 64 * t.helper->Scale()); // third row: slot -1
+    ASSERT_EQ(zeile.size(), 14);
+    EXPECT_EQ(zeile.last().text, QStringLiteral("23.12.14  23:31"));
+    for (const Op& op : zeile)
+        EXPECT_EQ(op.fill, 0xFF808080u) << op.text.toStdString();
+}
+
+TEST(HalbstundenWerte, ExtraSlotsGreyAtTheTop) {
+    Halbstunden t(1575, 16 * 3 * 2, 48); // scale 2 (1575 = 2 x 1.05 x 750), n = 3: rows -3..3
+    t.helper->Resize();
+    HalbstundeFuellen(t.tag->Werte.Slot(1), 41997 + 1 / 48.0 + 1e-7);
     t.scroll.setValue(0);
     const QList<Op> ops = t.Malen();
     const char* zeiten[] = {"22:30", "23:00", "23:30", "00:00"};
