@@ -45,8 +45,9 @@ void TfrmMain::DateiOeffnen(const QString& AFileName) {
     cbConnected->setEnabled(false);
     TabControl1->setTabVisible(TabControl1->indexOf(tabUebersicht), false);
     pnlVuMeter->hide();
-    if (!TDateiverwaltung::DateiOeffnen(AFileName, DateiZiel()))
-        return; // another version of the file format: nothing read, nothing said
+    // A file of another format version reads nothing and says nothing; the preset is applied
+    // again either way.
+    TDateiverwaltung::DateiOeffnen(AFileName, DateiZiel());
     cmbMessungEinstellungenChange(nullptr);
     pnlMinutenwerte->Repaint();
     pnlHalbstundenwerte->Repaint();

@@ -191,6 +191,7 @@ QString FormatDateTime(const QString& format, double dateTime, const TFormatSett
         } else if (lc == u'y') {
             out += run >= 3 ? QStringLiteral("%1").arg(date.year(), 4, 10, QLatin1Char('0'))
                             : two(date.year() % 100);
+            lastWasHour = false;
         } else if (lc == u'h') {
             out += run >= 2 ? two(time.hour()) : QString::number(time.hour());
             lastWasHour = true;
@@ -203,12 +204,17 @@ QString FormatDateTime(const QString& format, double dateTime, const TFormatSett
         } else if (lc == u'z') {
             out += run >= 3 ? QStringLiteral("%1").arg(time.msec(), 3, 10, QLatin1Char('0'))
                             : QString::number(time.msec());
+            lastWasHour = false;
         } else if (c == u':') {
             out += QString(run, fs.TimeSeparator);
         } else if (c == u'/') {
             out += QString(run, fs.DateSeparator);
         } else {
             out += format.mid(i, run);
+            // Any letter, even one that stands as written, ends the hour: "mm" after it is the
+            // month again. Separators, blanks and quoted text do not.
+            if (c.isLetter())
+                lastWasHour = false;
         }
         i += run;
     }
@@ -233,8 +239,11 @@ bool TryStrToFloat(const QString& text, double& value, const TFormatSettings& fs
     }
     const char* b = s.data();
     const char* e = b + s.size();
-    if (*b == '+')
+    if (*b == '+') {
         ++b;
+        if (b != e && *b == '-')
+            return false; // one sign only: "+-1" is no number
+    }
     double v = 0;
     auto [ptr, ec] = std::from_chars(b, e, v, std::chars_format::general);
     if (ec != std::errc() || ptr != e)
@@ -289,8 +298,11 @@ bool TryStrToInt(const QString& text, int& value) {
         // "$FFFFFFFF" is -1 as in the old library: hex covers the 32-bit pattern.
         if (v > 0xFFFF'FFFFLL)
             return false;
-        auto bits = static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
-        value = negative ? -bits : bits;
+        // Negated as a 32-bit pattern, so "-$80000000" wraps to itself instead of overflowing.
+        auto bits = static_cast<std::uint32_t>(v);
+        if (negative)
+            bits = 0u - bits;
+        value = static_cast<std::int32_t>(bits);
         return true;
     }
     if (negative)
@@ -310,7 +322,9 @@ int StrToIntDef(const QString& text, int def) {
 double DateTimeFromQDateTime(const QDateTime& dt) {
     const qint64 days = Epoch().daysTo(dt.date());
     const double frac = dt.time().msecsSinceStartOfDay() / 86400000.0;
-    return static_cast<double>(days) + frac;
+    // Before 30.12.1899 the day counts back while the time of day still counts forward:
+    // 29.12.1899 06:00 is -1,25 (the inverse of QDateTimeFromDateTime).
+    return days < 0 ? static_cast<double>(days) - frac : static_cast<double>(days) + frac;
 }
 
 QDateTime QDateTimeFromDateTime(double dateTime) {

@@ -39,7 +39,7 @@ double StrToFloatDef(const QString& text, double def, const TFormatSettings& fs 
 QString FloatToStr(double value, const TFormatSettings& fs = FormatSettings());
 
 // 32-bit signed integer: optional sign and decimal digits, or hexadecimal after "$"
-// (also "-$1F"). Surrounding blanks are accepted as the run-time library did.
+// (also "-$1F"). Leading blanks are accepted as the run-time library did; trailing ones not.
 bool TryStrToInt(const QString& text, int& value);
 int StrToIntDef(const QString& text, int def);
 

@@ -90,6 +90,20 @@ TEST_F(MainWindowCommandsTest, OpeningAFileShowsItsDayAndHidesTheLiveView) {
     EXPECT_TRUE(ErrorReporting::Recorded().isEmpty());
 }
 
+TEST_F(MainWindowCommandsTest, AFileOfAnotherFormatVersionChangesNothingAndSaysNothing) {
+    w->edtProtVeranstaltung->setText(QStringLiteral("Eigene Eingabe"));
+    const QString pfad = QDir::homePath() + QStringLiteral("/andere_version.dat");
+    QFile f(pfad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    const QByteArray version("Sonvik 2030 Dateiversion 9.9");
+    f.write(QByteArray(1, '\x06') + QByteArray(1, char(version.size())) + version);
+    f.close();
+    w->DateiOeffnen(pfad);
+    EXPECT_TRUE(ErrorReporting::Recorded().isEmpty());
+    EXPECT_EQ(w->edtProtVeranstaltung->text(), QStringLiteral("Eigene Eingabe"));
+    EXPECT_FALSE(w->cbConnected->isEnabled());
+}
+
 TEST_F(MainWindowCommandsTest, PrintingWritesTheReportOfTheOpenedFile) {
     w->DateiOeffnen(kDatei);
     const QString pdf = QDir::homePath() + QStringLiteral("/Bericht.pdf");

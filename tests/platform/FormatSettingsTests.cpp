@@ -54,6 +54,12 @@ TEST(FormatSettings, FormatDateTimeUsesOldLetters) {
     EXPECT_EQ(FormatDateTime("dd.mm.yy  hh:mm", dt, fs), "12.12.26  18:29");
     EXPECT_EQ(FormatDateTime("dd.mm.yyyy   hh:mm:ss", dt, fs), "12.12.2026   18:29:30");
     EXPECT_EQ(FormatDateTime("dd/mm/yyyy hh:nn:ss.zzz", dt, fs), "12.12.2026 18:29:30.250");
+    // Only an hour directly before (separators and quoted text aside) makes "mm" the minutes;
+    // any other letter in between makes it the month again.
+    EXPECT_EQ(FormatDateTime("hh' Uhr 'mm", dt, fs), "18 Uhr 29");
+    EXPECT_EQ(FormatDateTime("hh yy mm", dt, fs), "18 26 12");
+    EXPECT_EQ(FormatDateTime("hh zzz mm", dt, fs), "18 250 12");
+    EXPECT_EQ(FormatDateTime("hh x mm", dt, fs), "18 x 12");
     TFormatSettings other = fs;
     other.TimeSeparator = QLatin1Char('.');
     EXPECT_EQ(FormatDateTime("hh:mm:ss", dt, other), "18.29.30");
@@ -64,6 +70,9 @@ TEST(FormatSettings, DateTimeEpochAndRounding) {
     EXPECT_EQ(QDateTimeFromDateTime(0.25).time(), QTime(6, 0));
     EXPECT_EQ(QDateTimeFromDateTime(-1.25), QDateTime(QDate(1899, 12, 29), QTime(6, 0)));
     EXPECT_DOUBLE_EQ(DateTimeFromQDateTime(QDateTime(QDate(1900, 1, 1), QTime(12, 0))), 2.5);
+    // Before the epoch the time of day still counts forward: both directions agree.
+    EXPECT_DOUBLE_EQ(DateTimeFromQDateTime(QDateTime(QDate(1899, 12, 29), QTime(6, 0))), -1.25);
+    EXPECT_EQ(FormatDateTime("dd.mm.yyyy hh:mm", -1.25, german()), "29.12.1899 06:00");
     // Just below midnight rounds to the next day, never to "24:00:00".
     EXPECT_EQ(FormatDateTime("hh:mm:ss", 1.0 - 1e-12, german()), "00:00:00");
 }
@@ -76,7 +85,8 @@ TEST(FormatSettings, TryStrToFloatInUserFormat) {
     EXPECT_DOUBLE_EQ(v, -0.25);
     EXPECT_TRUE(TryStrToFloat("1E3", v, german()));
     EXPECT_DOUBLE_EQ(v, 1000);
-    for (const char* bad : {"71.3", "", "abc", "1,2,3", "12a", "1.000,5", "inf", "nan"})
+    for (const char* bad :
+         {"71.3", "", "abc", "1,2,3", "12a", "1.000,5", "inf", "nan", "+-1", "+", "1e"})
         EXPECT_FALSE(TryStrToFloat(QString::fromUtf8(bad), v, german())) << bad;
     EXPECT_TRUE(TryStrToFloat("71.3", v, english()));
     EXPECT_DOUBLE_EQ(StrToFloatDef("x", -1, german()), -1);
@@ -105,6 +115,10 @@ TEST(FormatSettings, TryStrToIntDecimalAndHex) {
         {"-", false, 0},
         {"1 2", false, 0},
         {"$1FFFFFFFF", false, 0},
+        {"$FFFFFFFF", true, -1},
+        {"-$1F", true, -31},
+        {"-$80000000", true, -2147483647 - 1}, // wraps as the 32-bit pattern, no overflow
+        {"5 ", false, 0},
         {"  5", true, 5},
     };
     for (const auto& c : cases) {
