@@ -3,6 +3,8 @@
 #include "ReportFixture.h"
 
 #include <QColor>
+#include <QFont>
+#include <QFontMetricsF>
 #include <gtest/gtest.h>
 
 namespace {
@@ -112,6 +114,82 @@ TEST_F(GeometrieBericht, FooterLinesAndSectionsStartWhereThePageFrameSays) {
     const pdftools::TWord body = pdftools::FindWord(words, QStringLiteral("Stadtfest"), 1);
     EXPECT_NEAR(body.LeftMm(), 35, 0.5);
     EXPECT_NEAR(body.TopMm(), 57, 0.5);
+}
+
+// Advance of text in Liberation Sans (what "Helvetica" is drawn with), in points.
+double Breite(const QString& text, double size, bool bold) {
+    QImage punkte(1, 1, QImage::Format_RGB32); // 72 dpi: one pixel is one point
+    punkte.setDotsPerMeterX(2835);
+    punkte.setDotsPerMeterY(2835);
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPointSizeF(100);
+    font.setBold(bold);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return QFontMetricsF(font, &punkte).horizontalAdvance(text) * size / 100;
+}
+
+TEST_F(GeometrieBericht, EveryKindOfTextHasItsFontSizeAndWeight) {
+    struct Fall {
+        const char* text;
+        double size;
+        bool bold;
+    };
+    const Fall faelle[] = {
+        {"Messprotokoll", 16, true},    // title
+        {"Veranstaltung", 12, true},    // section heading
+        {"Stadtfest", 12, false},       // section body
+        {"Jürgen", 12, false},          // the technician's edit
+        {"18:02", 10, false},           // calibration history
+        {"Korrektur", 10, false},       // correction history
+        {"Halbstundenwerte", 12, true}, // table title
+        {"A", 8, true},                 // filter letter
+        {"Sekunden", 8, true},          // column header
+        {"Leq120", 8, true},
+        {"05:00:00", 8, false}, // row
+        {"Minutenverlauf", 12, true},
+        {"Unterschrift", 12, true},
+        {"Datum,", 12, false},
+        {"Ausdruck", 8, false}, // footer
+        {"Seite", 8, false},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.text);
+        const pdftools::TWord w = pdftools::FindWord(words, QString::fromUtf8(f.text));
+        ASSERT_GT(w.Page, 0);
+        // A word's box is the font's ascent plus descent high: 1.117 em in Liberation Sans.
+        EXPECT_NEAR(w.Box.height(), 1.117 * f.size, 0.1);
+        const double soll = Breite(w.Text, f.size, f.bold);
+        const double anders = Breite(w.Text, f.size, !f.bold);
+        EXPECT_NEAR(w.Box.width(), soll, 0.1);
+        EXPECT_GT(std::abs(w.Box.width() - anders), 0.2); // the weight shows in the width
+    }
+}
+
+TEST_F(GeometrieBericht, FooterPartsAreSeparatedByTheirBlanks) {
+    // Gaps between the words of each footer line, in blanks of 8 points: the title, five
+    // blanks, the event, three, the date, three, the place; "Ausdruck", three, date, three,
+    // time, six, "Seite", one, the number.
+    const double blank = Breite(QStringLiteral(" "), 8, false);
+    const QList<int> soll1 = {1, 1, 1, 5, 1, 3, 3, 1};
+    const QList<int> soll2 = {3, 3, 6, 1};
+    for (int p = 1; p <= pages; ++p) {
+        SCOPED_TRACE(p);
+        QList<pdftools::TWord> zeile1, zeile2;
+        for (const pdftools::TWord& w : pdftools::WordsOfPage(words, p)) {
+            if (std::abs(w.TopMm() - 272) < 0.5)
+                zeile1 << w;
+            else if (std::abs(w.TopMm() - 277) < 0.5)
+                zeile2 << w;
+        }
+        for (const auto& [zeile, soll] : {std::pair{zeile1, soll1}, std::pair{zeile2, soll2}}) {
+            ASSERT_EQ(zeile.size(), soll.size() + 1);
+            for (qsizetype i = 0; i < soll.size(); ++i) {
+                const double luecke = (zeile[i + 1].Box.left() - zeile[i].Box.right()) / blank;
+                EXPECT_NEAR(luecke, soll[i], 0.1) << "after " << zeile[i].Text.toStdString();
+            }
+        }
+        EXPECT_EQ(zeile2.last().Text, QString::number(p));
+    }
 }
 
 TEST_F(GeometrieBericht, TableColumnsEndOneMillimetreBeforeTheirPositions) {

@@ -132,6 +132,46 @@ TEST(ReportGraph, GraphStartsANewPageWhenItsPictureWouldPass230Millimetres) {
     EXPECT_GT(neueSeite, 0);
 }
 
+TEST(ReportGraph, GraphSpansFromTheFirstToTheLastMeasuredHalfHour) {
+    // Half hours 3 and 10 measured at 105 dB (the part above 99 dB drawn red), nothing between:
+    // the graph shows minutes 90 to 330, so the red bars stand at its two ends only.
+    Bericht b;
+    HalbeStundeSetzen(*b.Tag, 3, 1800, 10500);
+    HalbeStundeSetzen(*b.Tag, 10, 1800, 10500);
+    ASSERT_TRUE(b.Drucken());
+    const TWord titel =
+        pdftools::FindWord(pdftools::Words(b.Pdf), QStringLiteral("Minutenverlauf"));
+    ASSERT_GT(titel.Page, 0);
+    constexpr int dpi = 72;
+    const double pxProMm = 2.834 * dpi / 72;
+    const QImage img = pdftools::Render(b.Pdf, titel.Page, dpi);
+    // Red columns of the picture (25 to 180 mm) as a share of its width.
+    QList<double> rot;
+    const int y0 = static_cast<int>(titel.BottomMm() * pxProMm);
+    const int y1 = static_cast<int>((titel.TopMm() + 130) * pxProMm);
+    const int x0 = static_cast<int>(25 * pxProMm), x1 = static_cast<int>(180 * pxProMm);
+    for (int x = x0; x < x1; ++x)
+        for (int y = y0; y < y1 && y < img.height(); ++y) {
+            const QRgb p = img.pixel(x, y);
+            if (qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60) {
+                rot << double(x - x0) / (x1 - x0);
+                break;
+            }
+        }
+    ASSERT_FALSE(rot.isEmpty());
+    EXPECT_LT(rot.first(), 0.2); // half hour 3 begins the graph
+    EXPECT_GT(rot.last(), 0.85); // half hour 10 ends it
+    int links = 0, rechts = 0;
+    for (double r : rot) {
+        EXPECT_TRUE(r < 0.25 || r > 0.8) << r; // nothing drawn for 4 to 9
+        (r < 0.5 ? links : rechts) += 1;
+    }
+    // Each of the two takes an eighth of the graph's width (checked loosely: a sixteenth of the
+    // picture), not a sliver at its edge.
+    EXPECT_GT(links, (x1 - x0) / 16);
+    EXPECT_GT(rechts, (x1 - x0) / 16);
+}
+
 // Pixels of the graph's page that look like the colour.
 int Anteil(const QImage& img, QRgb farbe) {
     int n = 0;

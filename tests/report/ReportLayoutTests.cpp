@@ -66,6 +66,64 @@ TEST(ReportLayout, ASectionThatDoesNotFitStartsOnTheNextPage) {
         EXPECT_LT(w.TopMm(), 100) << w.Text.toStdString();
 }
 
+// Just below and just above each page-break line: a section moves on when its body would end
+// below 260 mm, the half-hour table when it would begin below 220 mm.
+TEST(ReportLayout, SectionsAndTheTableBreakAtTheirOwnLines) {
+    struct Fall {
+        const char* name;
+        QString TProtokollDaten::*feld; // the text that grows
+        int zeilen;
+        const char* marke; // what moves to the next page, or not
+    };
+    const Fall faelle[] = {
+        {"section ends above 260", &TProtokollDaten::Veranstaltungsablauf, 34,
+         "Veranstaltungsablauf"},
+        {"section would end below 260", &TProtokollDaten::Veranstaltungsablauf, 35,
+         "Veranstaltungsablauf"},
+        {"table begins above 220", &TProtokollDaten::Bemerkungen, 37, "Halbstundenwerte"},
+        {"table would begin below 220", &TProtokollDaten::Bemerkungen, 38, "Halbstundenwerte"},
+    };
+    int gleicheSeite = 0, neueSeite = 0;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        Bericht b;
+        HalbeStundeSetzen(*b.Tag, 7, 1800, 9000);
+        b.Daten.*f.feld = Nummeriert(QStringLiteral("Zeile %1"), f.zeilen).join('\n');
+        ASSERT_TRUE(b.Drucken());
+        const QList<TWord> words = pdftools::Words(b.Pdf);
+        const TWord erste = pdftools::FindWord(words, QStringLiteral("0001"));
+        const TWord letzte =
+            pdftools::FindWord(words, QStringLiteral("%1").arg(f.zeilen, 4, 10, QLatin1Char('0')));
+        ASSERT_EQ(erste.Page, letzte.Page);
+        const TWord marke = pdftools::FindWord(words, QLatin1String(f.marke));
+        bool bleibt = false;
+        double fy = 0; // where the marked element begins when it stays
+        int seite = 0;
+        if (f.feld == &TProtokollDaten::Veranstaltungsablauf) {
+            // The section before it is one line: it ends 4 mm below that line.
+            const TWord vorher = pdftools::FindWord(words, QStringLiteral("Kulturamt"));
+            fy = vorher.BottomMm() + 4;
+            seite = vorher.Page;
+            bleibt = fy + (letzte.BottomMm() - erste.TopMm()) <= 260;
+        } else {
+            fy = letzte.BottomMm() + 4;
+            seite = letzte.Page;
+            bleibt = fy <= 220;
+        }
+        if (bleibt) {
+            ++gleicheSeite;
+            EXPECT_EQ(marke.Page, seite);
+            EXPECT_NEAR(marke.TopMm(), fy, 0.1);
+        } else {
+            ++neueSeite;
+            EXPECT_EQ(marke.Page, seite + 1);
+            EXPECT_NEAR(marke.TopMm(), 25, 0.1);
+        }
+    }
+    EXPECT_EQ(gleicheSeite, 2);
+    EXPECT_EQ(neueSeite, 2);
+}
+
 TEST(ReportLayout, TableRowsContinueOnTheNextPageWithoutHeader) {
     Bericht b;
     for (int i = kErsterSlot; i <= kLetzterSlot; ++i)
