@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <poll.h>
+#include <termios.h>
 #include <thread>
 #include <unistd.h>
 
@@ -146,6 +147,10 @@ TEST_F(XL2Dialog, WholeDialogueThenPolls) {
     ASSERT_TRUE(dlg->XComPort.Active());
     EXPECT_EQ(dlg->btnXl2Open->text(), q("Trennen"));
     EXPECT_FALSE(dlg->cmbXl2DeviceNames->isEnabled());
+    termios line{}; // the terminal's settings, as the meter's side sees them
+    ASSERT_EQ(::tcgetattr(meter.MasterFd(), &line), 0);
+    EXPECT_EQ(::cfgetospeed(&line), speed_t(B9600));
+    EXPECT_EQ(line.c_cflag & (CSIZE | PARENB | CSTOPB), tcflag_t(CS8));
     EXPECT_EQ(initLines(), QStringList{q("Initialisierung gestartet: 14:05:09")});
     EXPECT_EQ(dlg->Xl2InitSteps(), isInit);
     EXPECT_EQ(dlg->Mess(), q("ID"));
@@ -393,6 +398,47 @@ TEST_F(XL2Dialog, ReopeningComparesWithThePreviousSensitivity) {
         dlg->btnXl2OpenClick(); // close
         ASSERT_FALSE(dlg->XComPort.Active());
     }
+}
+
+TEST_F(XL2Dialog, BeforeTheStartEveryBatchGetsOneTick) {
+    dlg->btnXl2OpenClick();
+    EXPECT_EQ(meter.Received(88), XL2Batches::Identifikation());
+    // Closed before the reply was read: the tick stops the timer and reads nothing.
+    dlg->btnXl2OpenClick();
+    ASSERT_TRUE(dlg->Timer1->isActive());
+    dlg->Timer1Timer();
+    EXPECT_FALSE(dlg->Timer1->isActive());
+    EXPECT_EQ(dlg->Xl2InitSteps(), isInit);
+    EXPECT_EQ(dlg->Mess(), q("ID"));
+    EXPECT_EQ(initLines().size(), 1);
+    EXPECT_TRUE(meter.Received(0, 50).isEmpty());
+}
+
+TEST_F(XL2Dialog, TickDueWhileReopeningRunsBeforeTheIdentification) {
+    runToPolling();
+    dlg->cbXl2Protokollieren->setChecked(true);
+    poll();
+    dlg->btnXl2OpenClick(); // closed while polling: the timer ticks on
+    ASSERT_TRUE(dlg->Timer1->isActive());
+    const int entries = dlg->memProtokoll->document()->blockCount();
+    // The tick falls due at once, so it runs while the step log shows the new start: it sees
+    // the step isInit, stops the timer, reads (nothing) with the tag of the polling and writes
+    // no batch; then the identification batch goes out and restarts the timer.
+    dlg->Timer1->setInterval(0);
+    dlg->btnXl2OpenClick();
+    dlg->Timer1->setInterval(3600 * 1000);
+    EXPECT_EQ(dlg->memProtokoll->document()->blockCount(), entries + 1);
+    EXPECT_EQ(dlg->Xl2InitSteps(), isInit);
+    EXPECT_EQ(dlg->Mess(), q("ID"));
+    EXPECT_TRUE(dlg->Timer1->isActive());
+    EXPECT_EQ(lastInitLine(), q("Initialisierung gestartet: 14:05:09"));
+    exchange(XL2Batches::Identifikation());
+    exchange(XL2Batches::Kalibrierung());
+    exchange(XL2Batches::Korrektur());
+    EXPECT_EQ(meter.Received(23 + 366), XL2Batches::Start() + XL2Batches::Abfrage());
+    meter.Levels["AF"] = "50.0";
+    poll();
+    EXPECT_EQ(dlg->Zelle(1, 0), q("50,0 "));
 }
 
 TEST_F(XL2Dialog, DeviceThatCannotBeOpenedGivesOneErrorLine) {

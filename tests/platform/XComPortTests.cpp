@@ -13,6 +13,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <thread>
 #include <unistd.h>
 
@@ -135,6 +136,22 @@ TEST(XComPort, OpenCloseEventsComeInsideTheCall) {
     EXPECT_EQ(lp.events, (QStringList{q("open active"), q("close inactive")}));
     lp.port.SetActive(false);
     EXPECT_EQ(lp.events.size(), 2);
+}
+
+TEST(XComPort, OpensWithItsLineSettings) {
+    Pty pty;
+    termios t{};
+    ASSERT_EQ(::tcgetattr(pty.slave, &t), 0);
+    ASSERT_NE(::cfgetospeed(&t), speed_t(B9600)); // a fresh terminal runs at another speed
+    LoggedPort lp;
+    lp.port.SetDeviceName(pty.path);
+    lp.port.SetActive(true);
+    ASSERT_EQ(::tcgetattr(pty.slave, &t), 0);
+    EXPECT_EQ(::cfgetospeed(&t), speed_t(B9600));
+    EXPECT_EQ(::cfgetispeed(&t), speed_t(B9600));
+    EXPECT_EQ(t.c_cflag & CSIZE, tcflag_t(CS8));
+    EXPECT_EQ(t.c_cflag & (PARENB | CSTOPB | CRTSCTS), tcflag_t(0));
+    EXPECT_EQ(t.c_iflag & (IXON | IXOFF), tcflag_t(0));
 }
 
 TEST(XComPort, OtherNameWhileOpenIsRefused) {

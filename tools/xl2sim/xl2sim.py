@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 """A small XL2 sound level meter on a pseudo-terminal, for trying the instrument dialog.
 
-    python3 tools/xl2sim/xl2sim.py [--link PATH] [--sensitivity 42.9] [-v]
+    python3 tools/xl2sim/xl2sim.py [--link PATH] [--sensitivity 42.9] [--baud 9600] [-v]
 
 Prints the terminal's path and answers the dialog's commands as the meter does (one reply
 line, ended by CR LF, per query; nothing for settings). The dialog lists the serial devices
 once, when the program starts, and only "/dev/cu.*", "/dev/tty.*" (on Linux also
 "/dev/ttyACM*", "/dev/ttyUSB*"): so start this first. It links the terminal as
 /dev/tty.xl2sim when it may write to /dev (or where --link says); the link goes when it ends.
+With --baud the replies go out no faster than a real line carries them (10 bits a byte), so a
+poll reply spreads over several of the dialog's reads as it does with the meter.
 """
 import argparse
 import math
@@ -89,6 +91,7 @@ def main():
     p.add_argument("--sensitivity", type=float, default=42.9, help="microphone sensitivity in mV/Pa")
     p.add_argument("--k1", type=float, default=0.0)
     p.add_argument("--k2", type=float, default=0.0)
+    p.add_argument("--baud", type=int, default=0, help="pace the replies like a serial line (0: no pacing)")
     p.add_argument("-v", "--verbose", action="store_true", help="print every command and reply")
     args = p.parse_args()
 
@@ -108,16 +111,16 @@ def main():
                   " (not listed by the dialog: link it as /dev/tty.something, e.g. with --link)"), flush=True)
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
 
-    meter, pending = Meter(args.sensitivity, args.k1, args.k2), b""
+    meter, pending, out = Meter(args.sensitivity, args.k1, args.k2), b"", b""
+    rate, since = args.baud / 10.0, time.monotonic()  # bytes a second; when the line went busy
     try:
         while True:
-            if not select.select([master], [], [], 1.0)[0]:
-                continue
-            try:
-                pending += os.read(master, 4096)
-            except OSError:  # nobody on the other side yet
-                time.sleep(0.1)
-                continue
+            if select.select([master], [], [], 0.005 if out else 1.0)[0]:
+                try:
+                    pending += os.read(master, 4096)
+                except OSError:  # nobody on the other side yet
+                    time.sleep(0.1)
+                    continue
             while b"\n" in pending:
                 line, pending = pending.split(b"\n", 1)
                 command = line.rstrip(b"\r").decode("latin-1")
@@ -125,7 +128,15 @@ def main():
                 if args.verbose:
                     print("%-26s -> %s" % (command, reply if reply is not None else ""), flush=True)
                 if reply is not None:
-                    os.write(master, (reply + "\r\n").encode("latin-1"))
+                    if not out:
+                        since = time.monotonic()
+                    out += (reply + "\r\n").encode("latin-1")
+            if out:
+                n = int((time.monotonic() - since) * rate) if rate else len(out)
+                if n > 0:
+                    n = os.write(master, out[:n])
+                    out = out[n:]
+                    since += n / rate if rate else 0.0
     except KeyboardInterrupt:
         pass
     finally:
