@@ -664,6 +664,8 @@ void TfrmSettings::edtNameExit() {
         return;
     Schreiben(QStringLiteral("Name"), edtName->text());
     edtName->setModified(false);
+    // Only the names are refreshed: returning here to the main window's preset would load
+    // another preset behind the user's back, and the next edits would land in it unnoticed.
     ListeAktualisieren();
 }
 
@@ -693,6 +695,8 @@ void TfrmSettings::btnAddClick() {
 // --- Colour schemes -------------------------------------------------------------------------
 
 void TfrmSettings::btnFarbschemaClick() {
+    // Right under the button: a point taken from the button's place within its tab would put
+    // the menu higher up, over other controls, by the height of the top bar and the tabs.
     PopupMenu1->popup(btnFarbschema->mapToGlobal(QPoint(0, btnFarbschema->height())));
 }
 

@@ -8,6 +8,7 @@
 #include "uSettingsControls.h"
 #include "uStringIniFile.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -15,11 +16,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFocusEvent>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -203,6 +207,131 @@ TEST_F(SettingsDialog, OneVuChangeOnANewPresetWritesTheWholeGroup) {
               (QStringList{"Name=" + Ohne, "VuMin=65", "VuGelb=90", "VuRot=99", "VuMax=120",
                            "VuModus=", "GrafikMin=80", "GrafikGelb=90", "GrafikRot=99",
                            "GrafikMax=140", "GrafikPeakGelb=125", "GrafikPeakRot=135"}));
+}
+
+TEST_F(SettingsDialog, EachHandlerWritesItsGroupInOrderOnANewPreset) {
+    const QString ohne = QStringLiteral("Name=") + Ohne;
+    const struct {
+        const char* name;
+        std::function<void(TfrmSettings*)> change;
+        QStringList written; // after "Name"
+    } cases[] = {
+        {"Anzeigebereich unten Gelb",
+         [](TfrmSettings* d) { d->spinAbUntenGelb->setValue(91); },
+         {"AbObenKanal=", "AbObenMin=60", "AbObenGelb=90", "AbObenRot=99", "AbObenInvers=0",
+          "AbUntenKanal=", "AbUntenMin=60", "AbUntenGelb=91", "AbUntenRot=99", "AbUntenInvers=0"}},
+        {"Wert oben gewählt",
+         [](TfrmSettings* d) { d->cmbAbObenValue->setCurrentIndex(2); },
+         {"AbObenWert=LAFmax", "AbObenKanal=", "AbObenMin=60", "AbObenGelb=90", "AbObenRot=99",
+          "AbObenInvers=0", "AbUntenKanal=", "AbUntenMin=60", "AbUntenGelb=90", "AbUntenRot=99",
+          "AbUntenInvers=0"}},
+        {"Kanal unten und invers",
+         [](TfrmSettings* d) {
+             d->cmbAbUntenKanal->setCurrentIndex(1);
+             d->cbAbUntenInvers->setChecked(true);
+         },
+         {"AbObenKanal=", "AbObenMin=60", "AbObenGelb=90", "AbObenRot=99", "AbObenInvers=0",
+          "AbUntenKanal=Kanal 2", "AbUntenMin=60", "AbUntenGelb=90", "AbUntenRot=99",
+          "AbUntenInvers=1"}},
+        {"Modus",
+         [](TfrmSettings* d) { d->cmbVuModus->setCurrentIndex(1); },
+         {"VuMin=60", "VuGelb=90", "VuRot=99", "VuMax=120", "VuModus=FullScale", "GrafikMin=80",
+          "GrafikGelb=90", "GrafikRot=99", "GrafikMax=140", "GrafikPeakGelb=125",
+          "GrafikPeakRot=135"}},
+        {"Dosis 2",
+         [](TfrmSettings* d) { d->spinDosis2->setValue(95.5); },
+         {"Dosis1=99", "Dosis2=95,5"}},
+        {"Logo dunkel",
+         [](TfrmSettings* d) { d->cbLogoInvers->setChecked(true); },
+         {"Style=", "Hintergrund=-657931", "Schrift=-16777216", "Stift=-8355712", "Gruen=-16744448",
+          "Gelb=-256", "Rot=-65536", "LogoInvers=1"}},
+        {"Style gewählt",
+         [](TfrmSettings* d) { SetComboText(d->cmbStyles, "Amakrits.Style"); },
+         {"Style=Amakrits.Style", "Hintergrund=-657931", "Schrift=-16777216", "Stift=-8355712",
+          "Gruen=-16744448", "Gelb=-256", "Rot=-65536", "LogoInvers=0"}},
+        {"Bemerkungen",
+         [](TfrmSettings* d) {
+             d->memBemerkung->setPlainText(QStringLiteral("erste\nzweite"));
+             FocusOut(d->memBemerkung);
+         },
+         {"Bemerkung_Zeilenzahl=2", "Bemerkung_1=erste", "Bemerkung_2=zweite"}},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(path);
+        auto d = Oeffnen();
+        d->btnAdd->click();
+        ASSERT_EQ(d->Sec(), QStringLiteral("Einstellung_5")) << c.name;
+        c.change(d.get());
+        d->done(QDialog::Accepted);
+        EXPECT_EQ(Disk("Einstellung_5"), QStringList{ohne} + c.written) << c.name;
+    }
+
+    // The name alone: written over the default, nothing else.
+    QFile::remove(path);
+    auto d = Oeffnen();
+    d->btnAdd->click();
+    d->edtName->setText(QStringLiteral("Neu"));
+    FocusOut(d->edtName);
+    d->done(QDialog::Accepted);
+    EXPECT_EQ(Disk("Einstellung_5"), QStringList{"Name=Neu"});
+    EXPECT_EQ(Items(d->cmbEinstellungen).last(), QStringLiteral("Neu"));
+}
+
+TEST_F(SettingsDialog, FormHoldsTheCaptionsAndControlsOfEveryTab) {
+    auto d = Oeffnen();
+    EXPECT_EQ(d->btnAdd->text(), QStringLiteral("Hinzufügen"));
+    EXPECT_EQ(d->btnClose->text(), QStringLiteral("Schließen"));
+    EXPECT_EQ(d->cmbEinstellungen->maxVisibleItems(), 12);
+    const QWidget* tabs[] = {d->tabName, d->tabAnzeigebereiche, d->tabVU, d->tabStyle};
+    const QStringList tabTexts{"Name", "Anzeigebereiche", "VU-Meter, Grafik && Dosis", "Style"};
+    ASSERT_EQ(d->PageControl->count(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(d->PageControl->widget(i), tabs[i]) << i;
+        EXPECT_EQ(d->PageControl->tabText(i), tabTexts.at(i)) << i;
+    }
+    EXPECT_EQ(d->PageControl->tabBar()->tabRect(0).height(), 30);
+
+    // Labels of each tab in reading order, group titles included.
+    auto texte = [](const QWidget* w) {
+        QStringList t;
+        for (const QObject* o : w->findChildren<QObject*>()) {
+            if (const auto* g = qobject_cast<const QGroupBox*>(o))
+                t << "[" + g->title() + "]";
+            else if (const auto* l = qobject_cast<const QLabel*>(o))
+                t << l->text();
+            else if (const auto* b = qobject_cast<const QAbstractButton*>(o))
+                t << "<" + b->text() + ">";
+        }
+        return t;
+    };
+    EXPECT_EQ(texte(d->tabName), (QStringList{"Name", "Bemerkungen"}));
+    const QStringList bereich{
+        "anzuzeigender Wert: ", "Kanal:", "Min:", "Gelb:", "Rot:", "<invers>"};
+    EXPECT_EQ(texte(d->tabAnzeigebereiche), QStringList{"[ Anzeigebereich oben: ]"} + bereich +
+                                                QStringList{"[ Anzeigebereich unten: ]"} + bereich);
+    EXPECT_EQ(
+        texte(d->tabVU),
+        (QStringList{"[ VU-Meter: ]", "Min:", "Gelb:", "Rot:", "Max:", "Modus:", "[ Grafik: ]",
+                     "Min:", "Gelb:", "Rot:", "Max:", "Peak Gelb:", "Peak Rot:", "[ Dosis: ]",
+                     "Pegel, der 100% entspricht", "Kanal 1 (A/L)", "Kanal 2 (R)"}));
+    EXPECT_EQ(texte(d->tabStyle), (QStringList{"Style", "Hintergrundfarbe:", "Schriftfarbe:",
+                                               "Stiftfarbe:", "Farbe \"grün\"", "Farbe \"gelb\"",
+                                               "Farbe \"rot\"", "<v>", "<Logo dunkel>"}));
+    for (const QComboBox* kanal : {d->cmbAbObenKanal, d->cmbAbUntenKanal})
+        EXPECT_EQ(Items(kanal), (QStringList{"Kanal 1", "Kanal 2", "Max (Kanal 1, Kanal 2)"}));
+    QStringList menu;
+    for (const QAction* a : d->PopupMenu1->actions())
+        menu << a->text();
+    EXPECT_EQ(menu,
+              (QStringList{"Farbschema \"Grün\"", "Farbschema \"Grau\"", "Farbschema \"Blau\""}));
+
+    // Every level box: 40 to 140.
+    const QList<TSettingsSpinBox*> spins = d->findChildren<TSettingsSpinBox*>();
+    EXPECT_EQ(spins.size(), 18); // 6 display areas, 4 VU, 6 graph, 2 dose
+    for (const TSettingsSpinBox* s : spins) {
+        EXPECT_EQ(s->minimum(), 40);
+        EXPECT_EQ(s->maximum(), 140);
+    }
 }
 
 TEST_F(SettingsDialog, StoredLevelsShowClampedAndAreWrittenAsShown) {
