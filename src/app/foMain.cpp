@@ -29,6 +29,7 @@
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QSplitter>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -100,13 +101,18 @@ TRectF ResyncGridDot(int slot) {
 }
 
 quint16 PortFromText(const QString& text, quint16 def) {
-    const QString t = text.trimmed();
-    if (t.isEmpty() || t.size() > 5)
+    QString t = text.trimmed();
+    if (t.startsWith(QLatin1Char('+')))
+        t.remove(0, 1);
+    if (t.isEmpty())
         return def;
-    for (QChar ch : t)
+    int value = 0;
+    for (QChar ch : t) {
         if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
             return def;
-    const int value = t.toInt();
+        // Leading zeros are allowed; past 65535 the number is no port whatever follows.
+        value = std::min(value * 10 + (ch.unicode() - '0'), 65536);
+    }
     return value >= 1 && value <= 65535 ? static_cast<quint16>(value) : def;
 }
 
@@ -121,6 +127,17 @@ std::optional<int> NextResyncSlot(const TResyncFlags& flags) {
         if (!flags[static_cast<std::size_t>(i - kErsterSlot)])
             return i;
     return std::nullopt;
+}
+
+void sdPDFEinrichten(QFileDialog& dialog) {
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // The captions show as "PDF-Dateien *.pdf" and "Alle Dateien *.*"; the patterns in
+    // brackets are what the dialog filters by ("*" is every file, also one without a dot).
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setNameFilters(
+        {QStringLiteral("PDF-Dateien *.pdf (*.pdf)"), QStringLiteral("Alle Dateien *.* (*)")});
+    // A name typed without an extension becomes a ".pdf" file.
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
 }
 
 // --- Tab control ----------------------------------------------------------------------------
@@ -434,6 +451,11 @@ void TfrmMain::BuildViewer() {
     QFont f = cbConnected->font();
     f.setPointSizeF(f.pointSizeF() * 1.4);
     cbConnected->setFont(f);
+    // The box grows with its caption; the style files may colour it, the size stays ours.
+    const int box = static_cast<int>(
+        std::lround(cbConnected->style()->pixelMetric(QStyle::PM_IndicatorWidth) * 1.4));
+    cbConnected->setStyleSheet(
+        QStringLiteral("QCheckBox::indicator { width: %1px; height: %1px; }").arg(box));
     cbConnected->setGeometry(12, 220, static_cast<int>(std::lround(120 * 1.4)),
                              static_cast<int>(std::lround(31 * 1.4)));
 
@@ -509,11 +531,7 @@ void TfrmMain::BindHandlers() {
     OpenDialog1 = [this] { return QFileDialog::getOpenFileName(this); };
     sdPDF = [this] {
         QFileDialog dialog(this);
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setNameFilters(
-            {QStringLiteral("PDF-Dateien (*.pdf)"), QStringLiteral("Alle Dateien (*)")});
-        // A name typed without an extension becomes a ".pdf" file.
-        dialog.setDefaultSuffix(QStringLiteral("pdf"));
+        sdPDFEinrichten(dialog);
         return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
                    ? dialog.selectedFiles().constFirst()
                    : QString();
@@ -617,7 +635,8 @@ void TfrmMain::SaveIni() {
 
 void TfrmMain::SetVuHeight(double h) {
     FVuHeight = h;
-    const int vu = static_cast<int>(std::lround(std::max<double>(h, kSplitterMinimum)));
+    // A hand-edited file may hold any number: no panel is higher than a million pixels.
+    const int vu = static_cast<int>(std::lround(std::clamp<double>(h, kSplitterMinimum, 1e6)));
     // Before the first layout the splitter has no size yet: measure from the window.
     const QList<int> sizes = Splitter1->sizes();
     int total = 0;
@@ -749,7 +768,10 @@ void TfrmMain::lokConnect() {
             } catch (const std::exception&) {
             }
         },
-        onLog);
+        onLog,
+        // A broken day-values connection is only noted in the log; unlike the connected
+        // messages it does not apply the preset again.
+        [this](const QString& text) { memViewerLog->appendPlainText(text); });
     FTwSchreibfehler = false;
     ResetServerResnycHalbeStunden();
     setWindowTitle(edtViewerName->text());
@@ -869,6 +891,10 @@ bool TfrmMain::HalbeStundeEmpfangen(int slot) const {
     if (slot < kErsterSlot || slot > kLetzterSlot)
         return false;
     return FServerResnycHalbeStunden[static_cast<std::size_t>(slot - kErsterSlot)];
+}
+
+bool TfrmMain::TwWartet() const {
+    return FTwSocketThread && FTwSocketThread->WaitingForRelease();
 }
 
 void TfrmMain::ResetServerResnycHalbeStunden() {

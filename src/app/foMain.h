@@ -25,6 +25,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QFileDialog;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -76,6 +77,9 @@ int MausPosition(double x);
 // The minute table's scroll value that brings the current minute into view: the minute of the
 // measurement day (not truncated) less the rows the panel shows above it.
 double MinutenScrollWert(double now, float tagGrenze, double panelHeight, float scale);
+
+// The save dialog of the report: its file types and the extension it adds.
+void sdPDFEinrichten(QFileDialog& dialog);
 
 // --- The window -----------------------------------------------------------------------------
 
@@ -235,6 +239,8 @@ public:
     bool HalbeStundeEmpfangen(int slot) const;
     bool MomVerbunden() const { return FMomSocketThread != nullptr; }
     bool TwVerbunden() const { return FTwSocketThread != nullptr; }
+    // The day-values worker waits for the next request (a tick now is not lost).
+    bool TwWartet() const;
 
     void UebersichtGleichverteilen();
 

@@ -150,7 +150,7 @@ bool TMomSocketThread::Finished() const {
 
 struct TTwSocketThread::Impl {
     TNotifyEvent FOnWerteRead;
-    TLogEvent FOnLog;
+    TLogEvent FOnLesefehler;
     mutable QMutex FCriticalSection;
     TMwHalbeStundeVersand FDaten{};
     TTcpClient FTageswerte;
@@ -169,13 +169,13 @@ TTwSocketThread::TTwSocketThread() : d(std::make_unique<Impl>()) {}
 TTwSocketThread::~TTwSocketThread() = default;
 
 std::unique_ptr<TTwSocketThread> TTwSocketThread::Init(const QString& AHost, quint16 APort,
-                                                       TNotifyEvent AOnWerteRead,
-                                                       TLogEvent AOnLog) {
+                                                       TNotifyEvent AOnWerteRead, TLogEvent AOnLog,
+                                                       TLogEvent AOnLesefehler) {
     std::unique_ptr<TTwSocketThread> link(new TTwSocketThread());
     Impl& d = *link->d;
     TTwSocketThread* self = link.get();
     d.FOnWerteRead = std::move(AOnWerteRead);
-    d.FOnLog = AOnLog;
+    d.FOnLesefehler = AOnLesefehler ? std::move(AOnLesefehler) : AOnLog;
     d.FTageswerte.OnConnected = [AOnLog] {
         if (AOnLog)
             AOnLog(QStringLiteral("Tageswerte verbunden"));
@@ -195,8 +195,8 @@ std::unique_ptr<TTwSocketThread> TTwSocketThread::Init(const QString& AHost, qui
                     d.Broken = true;
                     const QString text = e.Message();
                     worker.Synchronize([&d, text] {
-                        if (d.FOnLog)
-                            d.FOnLog(text);
+                        if (d.FOnLesefehler)
+                            d.FOnLesefehler(text);
                     });
                     return;
                 }

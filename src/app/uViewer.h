@@ -42,9 +42,11 @@ public:
     using TLogEvent = std::function<void(const QString& Text)>;
 
     // Connects (OnLog("Tageswerte verbunden") fires during the connect); the worker waits for
-    // its first Release. A failed read hands its error text to OnLog once.
+    // its first Release. A failed read hands its error text once to OnLesefehler (to OnLog when
+    // none is given).
     static std::unique_ptr<TTwSocketThread> Init(const QString& AHost, quint16 APort,
-                                                 TNotifyEvent AOnWerteRead, TLogEvent AOnLog);
+                                                 TNotifyEvent AOnWerteRead, TLogEvent AOnLog,
+                                                 TLogEvent AOnLesefehler = {});
     ~TTwSocketThread();
 
     TMwHalbeStundeVersand GetDaten() const;

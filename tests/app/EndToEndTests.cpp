@@ -64,10 +64,20 @@ TEST(EndToEnd, ConnectFetchTheDayDisconnectPrintOpenAFileAndClose) {
         EXPECT_FALSE(w->memMessungKalibrierung->toPlainText().isEmpty());
         EXPECT_FLOAT_EQ(w->Werte().Werte.FTagGrenze, 0.25f);
 
-        // The day, one request per tick.
-        for (int tick = 0; tick < 80 && !w->HalbeStundeEmpfangen(47); ++tick) {
+        // The day, one request per tick. A tick that comes while the worker still hands over
+        // the last record is not lost on the station but leaves its answer waiting for the next
+        // release; the test ticks only when the worker waits, as a one-second timer does.
+        auto received = [&] {
+            int n = 0;
+            for (int slot = -3; slot <= 47; ++slot)
+                n += w->HalbeStundeEmpfangen(slot) ? 1 : 0;
+            return n;
+        };
+        for (int tick = 0; tick < 100 && received() < 51; ++tick) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return w->TwWartet(); }, 2000));
+            const int before = received();
             w->Timer1Timer();
-            QTest::qWait(20);
+            static_cast<void>(QTest::qWaitFor([&] { return received() > before; }, 1000));
         }
         for (int slot = -3; slot <= 47; ++slot)
             EXPECT_TRUE(w->HalbeStundeEmpfangen(slot)) << slot;

@@ -6,9 +6,11 @@
 #include "foMain.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -61,6 +63,19 @@ TEST(MainWindowCommandRules, MousePositionsRoundHalvesToEven) {
     } cases[] = {{100.4, 100}, {100.5, 100}, {101.5, 102}, {-0.5, 0}, {299.6, 300}};
     for (const auto& c : cases)
         EXPECT_EQ(MausPosition(c.x), c.expected) << c.x;
+}
+
+TEST(MainWindowCommandRules, ReportSaveDialogOffersPdfAndAllFiles) {
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    sdPDFEinrichten(dialog);
+    const auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    ASSERT_NE(types, nullptr);
+    QStringList shown;
+    for (int i = 0; i < types->count(); ++i)
+        shown << types->itemText(i);
+    EXPECT_EQ(shown, (QStringList{"PDF-Dateien *.pdf", "Alle Dateien *.*"}));
+    EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
 }
 
 TEST_F(MainWindowCommandsTest, OpeningAFileShowsItsDayAndHidesTheLiveView) {

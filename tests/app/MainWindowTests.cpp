@@ -9,6 +9,7 @@
 #include "uMemIniFile.h"
 #include "uStringIniFile.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -21,6 +22,8 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSplitter>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -160,6 +163,21 @@ TEST_F(MainWindowTest, TabsAndComponentsAreThoseOfTheForm) {
     EXPECT_EQ(w->cbGrafikPeak->text(), QStringLiteral("Peak anzeigen"));
     EXPECT_EQ(w->cbConnected->text(), QStringLiteral("Connected"));
     EXPECT_FALSE(w->cbConnected->isChecked());
+    // The connection box is drawn at 1.4 times its size: caption and box alike.
+    {
+        const QCheckBox plain;
+        EXPECT_EQ(w->cbConnected->geometry(), QRect(12, 220, 168, 43));
+        EXPECT_NEAR(w->cbConnected->font().pointSizeF(), plain.font().pointSizeF() * 1.4, 1e-6);
+        QStyleOptionButton option;
+        option.initFrom(w->cbConnected);
+        const QRect box = w->cbConnected->style()->subElementRect(QStyle::SE_CheckBoxIndicator,
+                                                                  &option, w->cbConnected);
+        EXPECT_NEAR(box.width(), plain.style()->pixelMetric(QStyle::PM_IndicatorWidth) * 1.4, 1);
+        EXPECT_EQ(box.height(), box.width());
+    }
+    EXPECT_EQ(w->lblViewerLastMomInput->geometry(), QRect(8, 210, 185, 17));
+    EXPECT_EQ(w->btnFileOpen->geometry(), QRect(228, 24, 149, 33));
+    EXPECT_EQ(w->btnPrint->geometry(), QRect(228, 96, 149, 33));
     EXPECT_EQ(w->btnFileOpen->text(), QStringLiteral("Datei &öffnen"));
     EXPECT_EQ(w->btnPrint->text(), QStringLiteral("Protokoll drucken"));
     EXPECT_EQ(w->btnKaliKori->text(),
@@ -237,6 +255,8 @@ TEST_F(MainWindowTest, KeysThatAreNoNumbersTakeTheirDefaults) {
         {"[Form]\nLeft=10\nTop=20\nWidth=800,5\nHeight=600\n", QRect(10, 20, 1024, 600), 169},
         {"[Form]\nLeft=x\nHeight=\nVuHeight=170.5\n", QRect(0, 0, 1024, 768), 169},
         {"[Form]\nWidth=900\nHeight=700\nVuHeight=200\n", QRect(0, 0, 900, 700), 200},
+        // Far beyond any screen: kept as written, the panel takes what the window has.
+        {"[Form]\nVuHeight=2147483648\n", QRect(0, 0, 1024, 768), 2147483648.0},
     };
     for (const Case& c : cases) {
         QDir(SonvikDir()).removeRecursively();
@@ -357,7 +377,8 @@ TEST(MainWindowRules, PortTexts) {
     for (const Case& c :
          {Case{"33700", 33700}, Case{" 4000 ", 4000}, Case{"abc", 33655}, Case{"", 33655},
           Case{"0", 33655}, Case{"65535", 65535}, Case{"65536", 33655}, Case{"70000", 33655},
-          Case{"-1", 33655}, Case{"$10", 33655}, Case{"12a", 33655}})
+          Case{"-1", 33655}, Case{"$10", 33655}, Case{"12a", 33655}, Case{"0033700", 33700},
+          Case{"+4000", 4000}, Case{"99999999999", 33655}, Case{"+", 33655}, Case{"0x10", 33655}})
         EXPECT_EQ(PortFromText(QString::fromLatin1(c.text), 33655), c.expected) << c.text;
 }
 
@@ -782,6 +803,11 @@ TEST_F(MainWindowStationTest, StationClosingTheDayValuesPortIsLoggedOnceAndNotRe
     auto w = NewWindow();
     Connect(*w, mom.Port(), tag.Port());
     ASSERT_TRUE(tag.WaitForClient());
+    // The broken connection is only noted in the log: unlike the connected messages it does
+    // not apply the preset again (which would load this style).
+    w->MyIni().WriteString(QStringLiteral("Einstellung_0"), QStringLiteral("Style"),
+                           QStringLiteral("Amakrits.Style"));
+    qApp->setStyleSheet(QString());
     w->Timer1Timer();
     ASSERT_TRUE(tag.WaitForReceived(5));
     tag.CloseClient();
@@ -796,6 +822,8 @@ TEST_F(MainWindowStationTest, StationClosingTheDayValuesPortIsLoggedOnceAndNotRe
         QTest::qWait(20);
     }
     EXPECT_EQ(Lines(w->memViewerLog).size(), 3) << w->memViewerLog->toPlainText().toStdString();
+    EXPECT_FALSE(Lines(w->memViewerLog).last().isEmpty());
+    EXPECT_TRUE(qApp->styleSheet().isEmpty());
     EXPECT_TRUE(ErrorReporting::Recorded().isEmpty());
     for (int slot = -3; slot <= 47; ++slot)
         EXPECT_FALSE(w->HalbeStundeEmpfangen(slot));
