@@ -1,6 +1,6 @@
 // The one main of every test binary: offscreen widgets, German formats, a temporary HOME.
 #include "ErrorReporting.h"
-#include "FormatSettings.h"
+#include "Startup.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,12 +23,9 @@ int main(int argc, char** argv) {
     qputenv("XDG_RUNTIME_DIR", home.path().toLocal8Bit());
 
     QApplication app(argc, argv);
-    // QApplication switches the C library to the system locale; keep machine formats "C".
-    std::setlocale(LC_NUMERIC, "C");
+    // Tests always run with German formats, whatever the machine's locale.
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    SetFormatSettings(TFormatSettings::FromLocale(QLocale(QLocale::German, QLocale::Germany)));
-    QFont::insertSubstitution(QStringLiteral("Helvetica"), QStringLiteral("Liberation Sans"));
-    QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+    InitProgramEnvironment(QLocale(QLocale::German, QLocale::Germany));
     ErrorReporting::SetTestMode(true);
 
     ::testing::InitGoogleTest(&argc, argv);

@@ -12,6 +12,8 @@
 #include "Clock.h"
 #include "ErrorReporting.h"
 #include "FormatSettings.h"
+#include "ProgramWindows.h"
+#include "Startup.h"
 #include "StationServer.h"
 #include "foLogos.h"
 #include "foMain.h"
@@ -159,11 +161,8 @@ int main(int argc, char** argv) {
     qputenv("XDG_RUNTIME_DIR", home.path().toLocal8Bit());
 
     TApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    SetFormatSettings(TFormatSettings::FromLocale(QLocale(QLocale::German, QLocale::Germany)));
-    QFont::insertSubstitution(QStringLiteral("Helvetica"), QStringLiteral("Liberation Sans"));
-    QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+    InitProgramEnvironment(QLocale(QLocale::German, QLocale::Germany));
     // Nobody is there to close a message box: messages are collected and printed at the end.
     ErrorReporting::SetTestMode(true);
 
@@ -195,19 +194,13 @@ int main(int argc, char** argv) {
             return Fehler(qPrintable(fehler));
     }
 
-    std::unique_ptr<TfrmMain> mainWindow;
-    std::unique_ptr<TfrmLogos> logos;
-    std::unique_ptr<TfrmXL2> xl2;
+    std::unique_ptr<TProgramWindows> windows;
     try {
-        mainWindow = std::make_unique<TfrmMain>();
-        logos = std::make_unique<TfrmLogos>();
-        frmLogos = logos.get();
-        xl2 = std::make_unique<TfrmXL2>();
-        frmXL2 = xl2.get();
+        windows = std::make_unique<TProgramWindows>();
     } catch (const std::exception& e) {
         return Fehler(e.what());
     }
-    TfrmMain& w = *mainWindow;
+    TfrmMain& w = windows->Main();
     w.resize(kBreite, kHoehe);
     w.show();
     Pump(100);
@@ -267,11 +260,7 @@ int main(int argc, char** argv) {
     // Disconnect as the user would, then close in reverse order of creation.
     w.cbConnected->setChecked(false);
     Pump(100);
-    xl2.reset();
-    frmXL2 = nullptr;
-    logos.reset();
-    frmLogos = nullptr;
-    mainWindow.reset();
+    windows.reset();
     SetClock({});
 
     const QStringList meldungen = ErrorReporting::Recorded();
