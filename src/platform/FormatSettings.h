@@ -20,7 +20,8 @@ struct TFormatSettings {
 const TFormatSettings& FormatSettings();
 void SetFormatSettings(const TFormatSettings& settings);
 
-// Delphi-style picture formats: "0.0", "0.00", "0", "#,##0.0" ("." is the decimal point and
+// Picture formats of the old run-time library: "0.0", "0.00", "0", "#,##0.0" ("." is the decimal
+// point and
 // "," the thousands separator of the picture; the output uses the settings' characters).
 QString FormatFloat(const QString& format, double value,
                     const TFormatSettings& fs = FormatSettings());
