@@ -21,8 +21,7 @@ const TFormatSettings& FormatSettings();
 void SetFormatSettings(const TFormatSettings& settings);
 
 // Picture formats of the old run-time library: "0.0", "0.00", "0", "#,##0.0" ("." is the decimal
-// point and
-// "," the thousands separator of the picture; the output uses the settings' characters).
+// point and "," the thousands separator of the picture; the output uses the settings' characters).
 QString FormatFloat(const QString& format, double value,
                     const TFormatSettings& fs = FormatSettings());
 
