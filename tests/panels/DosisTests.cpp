@@ -1,4 +1,5 @@
 #include "Panel.h"
+#include "PanelTestSupport.h"
 #include "RecordingCanvas.h"
 #include "uDosis.h"
 #include "uDosisLayout.h"
@@ -13,13 +14,6 @@ namespace {
 
 using Kind = TRecordingCanvas::Kind;
 using Op = TRecordingCanvas::Op;
-
-void ExpectRect(const TRectF& r, double left, double top, double right, double bottom) {
-    EXPECT_NEAR(r.left(), left, 1e-9);
-    EXPECT_NEAR(r.top(), top, 1e-9);
-    EXPECT_NEAR(r.right(), right, 1e-9);
-    EXPECT_NEAR(r.bottom(), bottom, 1e-9);
-}
 
 // ---- layout ----------------------------------------------------------------------------------
 

@@ -1,5 +1,6 @@
 // The level-time graph: layout, conversions, zoom, pan, range and its statistics, painting.
 #include "Panel.h"
+#include "PanelTestSupport.h"
 #include "RecordingCanvas.h"
 #include "uConst.h"
 #include "uGrafik.h"
@@ -19,12 +20,8 @@ namespace {
 using Kind = TRecordingCanvas::Kind;
 using Op = TRecordingCanvas::Op;
 
-void ExpectRect(const TRectF& r, double left, double top, double right, double bottom) {
-    EXPECT_NEAR(r.left(), left, 1e-4);
-    EXPECT_NEAR(r.top(), top, 1e-4);
-    EXPECT_NEAR(r.right(), right, 1e-4);
-    EXPECT_NEAR(r.bottom(), bottom, 1e-4);
-}
+// Positions come from single-precision arithmetic.
+constexpr double kGenau = 1e-4;
 
 // The main window's graph on a real panel, with the preset defaults applied.
 struct Grafik {
@@ -68,11 +65,11 @@ void MinuteSetzen(TMwTag& tag, int m, quint16 leq0, quint16 peak0, quint16 leq1 
 
 TEST(GrafikLayout, MainWindow1144x670) {
     Grafik g;
-    ExpectRect(g.helper->RectStatistik(), 0, 0, 120, 670);
-    ExpectRect(g.helper->RectSkalaVorne(), 120, 0, 148.24, 670);
-    ExpectRect(g.helper->Strip(0), 153.24, 20, 1134, 295.8);
-    ExpectRect(g.helper->RectSkalaMitte(), 148.24, 300.8, 1139, 339.2); // T = 38.4
-    ExpectRect(g.helper->Strip(1), 153.24, 344.2, 1134, 620);
+    ExpectRect(g.helper->RectStatistik(), 0, 0, 120, 670, kGenau);
+    ExpectRect(g.helper->RectSkalaVorne(), 120, 0, 148.24, 670, kGenau);
+    ExpectRect(g.helper->Strip(0), 153.24, 20, 1134, 295.8, kGenau);
+    ExpectRect(g.helper->RectSkalaMitte(), 148.24, 300.8, 1139, 339.2, kGenau); // T = 38.4
+    ExpectRect(g.helper->Strip(1), 153.24, 344.2, 1134, 620, kGenau);
     EXPECT_NEAR(g.helper->FontHeightHalbe(), (670 - 38.4) * 20 / 60, 1e-3); // about 210.5
 }
 
@@ -80,12 +77,12 @@ TEST(GrafikLayout, NarrowPanel180x300KeepsTheStatisticsColumn) {
     Grafik g;
     g.panel.resize(180, 300);
     g.helper->Resize();
-    ExpectRect(g.helper->RectSkalaVorne(), 0, 0, 19.8, 300);
-    ExpectRect(g.helper->Strip(0), 24.8, 20, 170, 114.5);
-    ExpectRect(g.helper->RectSkalaMitte(), 19.8, 119.5, 175, 150.5); // T = 31
-    ExpectRect(g.helper->Strip(1), 24.8, 155.5, 170, 250);
+    ExpectRect(g.helper->RectSkalaVorne(), 0, 0, 19.8, 300, kGenau);
+    ExpectRect(g.helper->Strip(0), 24.8, 20, 170, 114.5, kGenau);
+    ExpectRect(g.helper->RectSkalaMitte(), 19.8, 119.5, 175, 150.5, kGenau); // T = 31
+    ExpectRect(g.helper->Strip(1), 24.8, 155.5, 170, 250, kGenau);
     // The column keeps the rectangle of the last layout wider than 200.
-    ExpectRect(g.helper->RectStatistik(), 0, 0, 120, 670);
+    ExpectRect(g.helper->RectStatistik(), 0, 0, 120, 670, kGenau);
 
     Grafik neu(180, 300);
     EXPECT_TRUE(neu.helper->RectStatistik().isNull());
@@ -103,10 +100,10 @@ TEST(GrafikLayout, Report2880x800) {
     EXPECT_TRUE(g->Strip(0).isNull());
     g->ResizeProtokoll(RectF(0, 0, 2880 - 6, 800));
     EXPECT_TRUE(g->RectStatistik().isNull());
-    ExpectRect(g->RectSkalaVorne(), 0, 0, 46.74, 800);
-    ExpectRect(g->Strip(0), 51.74, 20, 2864, 359.5);
-    ExpectRect(g->RectSkalaMitte(), 46.74, 364.5, 2869, 405.5); // T = 41
-    ExpectRect(g->Strip(1), 51.74, 410.5, 2864, 750);
+    ExpectRect(g->RectSkalaVorne(), 0, 0, 46.74, 800, kGenau);
+    ExpectRect(g->Strip(0), 51.74, 20, 2864, 359.5, kGenau);
+    ExpectRect(g->RectSkalaMitte(), 46.74, 364.5, 2869, 405.5, kGenau); // T = 41
+    ExpectRect(g->Strip(1), 51.74, 410.5, 2864, 750, kGenau);
 }
 
 TEST(GrafikLayout, PresetValuesAndDefaults) {
@@ -286,7 +283,7 @@ TEST(GrafikPaint, StatisticsTextsAndBandComeFirst) {
         const Op& op = ops[i];
         ASSERT_EQ(op.kind, Kind::Text) << i;
         EXPECT_EQ(op.text, QLatin1String(zeilen[i].text)) << i;
-        ExpectRect(op.rect, 10, zeilen[i].top, 110, zeilen[i].top + 15);
+        ExpectRect(op.rect, 10, zeilen[i].top, 110, zeilen[i].top + 15, kGenau);
         EXPECT_EQ(op.hAlign, zeilen[i].align) << i;
         EXPECT_EQ(op.vAlign, TTextAlign::Center);
         EXPECT_TRUE(op.font.Style & fsBold);
@@ -299,7 +296,7 @@ TEST(GrafikPaint, StatisticsTextsAndBandComeFirst) {
         ASSERT_EQ(band.kind, Kind::Rect);
         EXPECT_EQ(band.fill, 0xFF0000FFu);
         ExpectRect(band.rect, g.helper->Minute2Pixel(60), g.helper->Strip(i).top(),
-                   g.helper->Minute2Pixel(120), g.helper->Strip(i).bottom());
+                   g.helper->Minute2Pixel(120), g.helper->Strip(i).bottom(), kGenau);
     }
     // The scale numbers and time labels come back to regular.
     EXPECT_FALSE(ops[20].font.Style & fsBold);
@@ -387,7 +384,7 @@ TEST(GrafikPaint, LevelScale) {
     EXPECT_EQ(zahl.text, QStringLiteral("80"));
     EXPECT_EQ(zahl.hAlign, TTextAlign::Trailing);
     ExpectRect(zahl.rect, 120, 295.8 - g.helper->FontHeightHalbe(), 148.24,
-               295.8 + g.helper->FontHeightHalbe());
+               295.8 + g.helper->FontHeightHalbe(), kGenau);
     const Op& oben = ops[4 * 6]; // 140 dB in the upper strip: on its top edge
     EXPECT_NEAR(oben.from.y(), 20, 1e-9);
 }
@@ -484,7 +481,7 @@ TEST(GrafikPaint, GridLinesAndLabelsFromTheDayBoundary) {
     EXPECT_NEAR(ops[i + 1].from.y(), y1, 1e-9);
     EXPECT_EQ(ops[i + 1].to, QPointF(x, 620));
     EXPECT_EQ(ops[i + 2].text, QStringLiteral("07:30"));
-    ExpectRect(ops[i + 2].rect, x - 30, 300.8 + 0.15 * 38.4, x + 30, 339.2 - 0.15 * 38.4);
+    ExpectRect(ops[i + 2].rect, x - 30, 300.8 + 0.15 * 38.4, x + 30, 339.2 - 0.15 * 38.4, kGenau);
     EXPECT_EQ(ops[i + 2].hAlign, TTextAlign::Center);
     EXPECT_EQ(ops[i + 2].font.Size, 12);
 }
@@ -552,7 +549,7 @@ TEST(GrafikPaint, BarsAndPeakMarks) {
             const double bw = g.helper->Strip(0).width() * 1.05 / 10;
             for (int i = 0; i < b.bloecke.size(); ++i) {
                 ExpectRect(b.bloecke[i].rect, x, g.helper->Pegel2Pixel(c, f.bloecke[i].second),
-                           x + bw, g.helper->Pegel2Pixel(c, f.bloecke[i].first));
+                           x + bw, g.helper->Pegel2Pixel(c, f.bloecke[i].first), kGenau);
                 EXPECT_EQ(b.bloecke[i].fill, f.farben[i]);
             }
             ASSERT_EQ(b.marken.size(), f.marke ? 1 : 0);

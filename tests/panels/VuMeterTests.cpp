@@ -1,4 +1,5 @@
 #include "Panel.h"
+#include "PanelTestSupport.h"
 #include "RecordingCanvas.h"
 #include "uStringIniFile.h"
 #include "uVuMeter.h"
@@ -12,13 +13,6 @@ namespace {
 
 using Kind = TRecordingCanvas::Kind;
 using Op = TRecordingCanvas::Op;
-
-void ExpectRect(const TRectF& r, double left, double top, double right, double bottom) {
-    EXPECT_NEAR(r.left(), left, 1e-9);
-    EXPECT_NEAR(r.top(), top, 1e-9);
-    EXPECT_NEAR(r.right(), right, 1e-9);
-    EXPECT_NEAR(r.bottom(), bottom, 1e-9);
-}
 
 const TVuScale kPegel{false, 60, 90, 99, 120};
 const TVuScale kFS{true, 0, 0, 0, 0};

@@ -1,5 +1,6 @@
 // The minute and half-hour tables: layouts, scroll rules, cells, formats, filled and empty rows.
 #include "Panel.h"
+#include "PanelTestSupport.h"
 #include "RecordingCanvas.h"
 #include "uConst.h"
 #include "uStringIniFile.h"
@@ -21,12 +22,8 @@ using Kind = TRecordingCanvas::Kind;
 using Op = TRecordingCanvas::Op;
 using namespace werteliste;
 
-void ExpectRect(const TRectF& r, double left, double top, double right, double bottom) {
-    EXPECT_NEAR(r.left(), left, 1e-4);
-    EXPECT_NEAR(r.top(), top, 1e-4);
-    EXPECT_NEAR(r.right(), right, 1e-4);
-    EXPECT_NEAR(r.bottom(), bottom, 1e-4);
-}
+// Positions come from single-precision arithmetic.
+constexpr double kGenau = 1e-4;
 
 // A table object on a real panel and scroll bar, over its own day record.
 template <class THelper> struct Tabelle {
@@ -130,7 +127,7 @@ TEST(MinutenWerte, HeaderWideAndNarrow) {
         EXPECT_EQ(op.fill, 0xFF000000u);
         EXPECT_FALSE(op.wordWrap);
     }
-    ExpectRect(kopf[9].rect, 475 * s, 8 * s, 575 * s, 26 * s);
+    ExpectRect(kopf[9].rect, 475 * s, 8 * s, 575 * s, 26 * s, kGenau);
     const TTextAlign L = TTextAlign::Leading, C = TTextAlign::Center, T = TTextAlign::Trailing;
     const TTextAlign ausrichtung[16] = {L, C, C, L, L, T, T, T, T, C, L, L, T, T, T, T};
     ASSERT_EQ(kopf.size(), 16);
@@ -144,8 +141,8 @@ TEST(MinutenWerte, HeaderWideAndNarrow) {
     EXPECT_FLOAT_EQ(n, static_cast<float>(700 / (1.05 * 350)));
     kopf = Zeile(t.Malen(), 8 * n);
     EXPECT_EQ(Texte(kopf), QStringList({"Zeit", "Sek", "Kanal", "Leq", "Kanal", "LPeak"}));
-    ExpectRect(kopf[3].rect, 200 * n, 8 * n, 250 * n, 26 * n);
-    ExpectRect(kopf[5].rect, 300 * n, 8 * n, 350 * n, 26 * n);
+    ExpectRect(kopf[3].rect, 200 * n, 8 * n, 250 * n, 26 * n, kGenau);
+    ExpectRect(kopf[5].rect, 300 * n, 8 * n, 350 * n, 26 * n, kGenau);
 }
 
 TEST(MinutenWerte, FilledAndEmptyRows) {
@@ -167,12 +164,12 @@ TEST(MinutenWerte, FilledAndEmptyRows) {
         EXPECT_FALSE(op.font.Style & fsBold);
         EXPECT_DOUBLE_EQ(op.font.Size, 24);
     }
-    ExpectRect(voll[2].rect, 400, 96, 450, 132); // "k" in channel 1's "Kal"
+    ExpectRect(voll[2].rect, 400, 96, 450, 132, kGenau); // "k" in channel 1's "Kal"
     EXPECT_EQ(voll[2].hAlign, TTextAlign::Center);
-    ExpectRect(voll[8].rect, 1200, 96, 1300, 132); // "x" in channel 2's "Clip"
+    ExpectRect(voll[8].rect, 1200, 96, 1300, 132, kGenau); // "x" in channel 2's "Clip"
     EXPECT_EQ(voll[3].hAlign, TTextAlign::Trailing);
     EXPECT_EQ(voll.last().hAlign, TTextAlign::Leading);
-    ExpectRect(voll.last().rect, 16, 96, 240, 132);
+    ExpectRect(voll.last().rect, 16, 96, 240, 132, kGenau);
     EXPECT_EQ(Texte(Zeile(ops, 2 * 64)), QStringList({"06:04"})); // Zeit exactly 1.0
     EXPECT_EQ(Texte(Zeile(ops, 2 * 112)), QStringList({"06:07"}));
     EXPECT_TRUE(Zeile(ops, 2 * 128).isEmpty());
@@ -231,8 +228,8 @@ TEST(HalbstundenWerte, HeaderWideAndNarrow) {
     const QList<Op> kopf = Zeile(t.Malen(), 8 * s);
     EXPECT_EQ(Texte(kopf),
               QStringList({"Zeit", "Sek", "Kanal", "Leq30", "Leq120", "Kanal", "LPeak"}));
-    ExpectRect(kopf[0].rect, 8 * s, 8 * s, 110 * s, 26 * s);
-    ExpectRect(kopf[6].rect, 320 * s, 8 * s, 370 * s, 26 * s);
+    ExpectRect(kopf[0].rect, 8 * s, 8 * s, 110 * s, 26 * s, kGenau);
+    ExpectRect(kopf[6].rect, 320 * s, 8 * s, 370 * s, 26 * s, kGenau);
     const TTextAlign L = TTextAlign::Leading, C = TTextAlign::Center, T = TTextAlign::Trailing;
     const TTextAlign ausrichtung[7] = {L, C, C, T, T, C, T}; // the narrow table's columns
     for (int c = 0; c < 7; ++c)
@@ -271,8 +268,8 @@ TEST(WerteListen, NarrowLayoutsShowOnlyTheirValues) {
     const float sm = m.helper->Scale();
     const QList<Op> minute = Zeile(m.Malen(), 32 * sm);
     EXPECT_EQ(Texte(minute), QStringList({"60", "A", "95,1", "C", "110,0", "24.12.14  06:00"}));
-    ExpectRect(minute[2].rect, 200 * sm, 32 * sm, 250 * sm, 50 * sm); // channel 1 Leq
-    ExpectRect(minute[4].rect, 300 * sm, 32 * sm, 350 * sm, 50 * sm); // channel 2 LPeak
+    ExpectRect(minute[2].rect, 200 * sm, 32 * sm, 250 * sm, 50 * sm, kGenau); // channel 1 Leq
+    ExpectRect(minute[4].rect, 300 * sm, 32 * sm, 350 * sm, 50 * sm, kGenau); // channel 2 LPeak
 
     Halbstunden h(650, 200, 48);
     h.helper->Resize();
@@ -282,9 +279,9 @@ TEST(WerteListen, NarrowLayoutsShowOnlyTheirValues) {
     const QList<Op> halb = Zeile(h.Malen(), 32 * sh);
     EXPECT_EQ(Texte(halb),
               QStringList({"1800", "A", "70,2", "0,0", "C", "95,4", "24.12.14  00:00"}));
-    ExpectRect(halb[2].rect, 180 * sh, 32 * sh, 230 * sh, 50 * sh); // channel 1 Leq30
-    ExpectRect(halb[3].rect, 230 * sh, 32 * sh, 280 * sh, 50 * sh); // channel 1 Leq120
-    ExpectRect(halb[5].rect, 320 * sh, 32 * sh, 370 * sh, 50 * sh); // channel 2 LPeak
+    ExpectRect(halb[2].rect, 180 * sh, 32 * sh, 230 * sh, 50 * sh, kGenau); // channel 1 Leq30
+    ExpectRect(halb[3].rect, 230 * sh, 32 * sh, 280 * sh, 50 * sh, kGenau); // channel 1 Leq120
+    ExpectRect(halb[5].rect, 320 * sh, 32 * sh, 370 * sh, 50 * sh, kGenau); // channel 2 LPeak
 }
 
 // The extra slots -3..-1 are read like any other slot; what they hold is drawn grey.
