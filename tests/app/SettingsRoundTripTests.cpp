@@ -50,22 +50,8 @@ constexpr TAlphaColor kLavender = 0xFFE6E6FA;
 // The "Blau" colour scheme.
 constexpr TAlphaColor kBlauGruen = 0xFF000080, kBlauGelb = 0xFF0000FF, kBlauRot = 0xFF00FFFF;
 
-// Runs f on the modal dialog once it is shown; the dialog is closed afterwards in any case.
 void WhenModal(const std::function<void(TfrmSettings*)>& f) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, f] {
-        auto* d = qobject_cast<TfrmSettings*>(QApplication::activeModalWidget());
-        if (!d)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        QApplication::setActiveWindow(d);
-        f(d);
-        if (d->isVisible())
-            d->reject();
-    });
-    timer->start();
+    testsupport::WhenModal<TfrmSettings>(f);
 }
 
 // Types text into a spin box as the user does: everything selected, the new text typed.

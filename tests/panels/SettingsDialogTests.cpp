@@ -8,6 +8,8 @@
 #include "uSettingsControls.h"
 #include "uStringIniFile.h"
 
+#include "TestSupport.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -119,21 +121,8 @@ protected:
     QComboBox mainList;
 };
 
-// Runs f on the modal dialog once it is shown; the dialog is closed afterwards in any case.
 void WhenModal(const std::function<void(TfrmSettings*)>& f) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, f] {
-        auto* d = qobject_cast<TfrmSettings*>(QApplication::activeModalWidget());
-        if (!d)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        f(d);
-        if (d->isVisible())
-            d->reject();
-    });
-    timer->start();
+    testsupport::WhenModal<TfrmSettings>(f);
 }
 
 } // namespace
