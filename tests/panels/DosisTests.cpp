@@ -133,11 +133,7 @@ protected:
     }
 
     static QList<Op> Texts(const TRecordingCanvas& c, const QString& text) {
-        QList<Op> out;
-        for (const Op& op : c.OfKind(Kind::Text))
-            if (op.text == text)
-                out.append(op);
-        return out;
+        return TextsOf(c, text);
     }
 
     // The size a text fitted into rect from start size and style gets.

@@ -1,6 +1,10 @@
 #pragma once
 
 #include "Canvas.h"
+#include "RecordingCanvas.h"
+
+#include <QList>
+#include <QString>
 
 #include <gtest/gtest.h>
 
@@ -11,4 +15,13 @@ inline void ExpectRect(const TRectF& r, double left, double top, double right, d
     EXPECT_NEAR(r.top(), top, tolerance);
     EXPECT_NEAR(r.right(), right, tolerance);
     EXPECT_NEAR(r.bottom(), bottom, tolerance);
+}
+
+// The texts drawn on a recording canvas that read exactly text, in drawing order.
+inline QList<TRecordingCanvas::Op> TextsOf(const TRecordingCanvas& c, const QString& text) {
+    QList<TRecordingCanvas::Op> out;
+    for (const TRecordingCanvas::Op& op : c.OfKind(TRecordingCanvas::Kind::Text))
+        if (op.text == text)
+            out.append(op);
+    return out;
 }

@@ -189,11 +189,7 @@ protected:
         return out;
     }
     static QList<Op> Texts(const TRecordingCanvas& c, const QString& text) {
-        QList<Op> out;
-        for (const Op& op : c.OfKind(Kind::Text))
-            if (op.text == text)
-                out.append(op);
-        return out;
+        return TextsOf(c, text);
     }
     static QList<Op> Lines(const TRecordingCanvas& c, double thickness) {
         QList<Op> out;
