@@ -5,7 +5,7 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-serialport-dev libgtest-dev libgmock-dev
-          libbenchmark-dev fonts-liberation2 poppler-utils socat)
+          libbenchmark-dev fonts-liberation2 poppler-utils socat qt6-translations-l10n)
 
 ensure_packages() {
     local missing=()
