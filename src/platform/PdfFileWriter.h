@@ -4,22 +4,29 @@
 // each page drawn through a TCanvas. Text is embedded as font subsets, so every viewer shows
 // the same and the text can be searched and copied.
 //
-// The document goes to a temporary file beside the target and replaces the target only when
-// EndDoc has completed it: a run that fails half-way never leaves a broken file in place of a
-// good one.
+// The document is drawn into memory; EndDoc writes it to a temporary file beside the target,
+// checking every write, and replaces the target only when all of it is on the disk: a run that
+// fails half-way, or a disk that fills up, never leaves a broken file in place of a good one.
 
 #include "Canvas.h"
 
+#include <QByteArray>
 #include <QString>
+#include <functional>
 #include <memory>
 
+class QBuffer;
 class QPainter;
 class QPdfWriter;
 class QSaveFile;
 
 class TPDFFileWriter {
 public:
-    explicit TPDFFileWriter(const QString& FileName);
+    // Opens the file that receives the finished document: a QSaveFile for FileName unless a
+    // test hands in a device of its own (one whose disk fills up, say).
+    using TDateiOeffner = std::function<std::unique_ptr<QSaveFile>(const QString& FileName)>;
+
+    explicit TPDFFileWriter(const QString& FileName, TDateiOeffner Oeffner = {});
     // A document still open is discarded: the target stays as it was.
     ~TPDFFileWriter();
     TPDFFileWriter(const TPDFFileWriter&) = delete;
@@ -35,8 +42,8 @@ public:
     void BeginDoc();
     // Ends the current page and begins the next one.
     void NewPage();
-    // Ends the last page, completes the file and puts it in place of the target; raises
-    // Exception with the reason when the file cannot be written.
+    // Ends the last page, writes the file and puts it in place of the target; raises Exception
+    // with the system's reason when the file cannot be written completely.
     void EndDoc();
 
     // The current page's canvas (in points); valid between BeginDoc and EndDoc.
@@ -49,7 +56,10 @@ private:
     void Discard();
 
     QString m_fileName;
+    TDateiOeffner m_oeffner;
     std::unique_ptr<QSaveFile> m_file;
+    QByteArray m_dokument;
+    std::unique_ptr<QBuffer> m_puffer;
     std::unique_ptr<QPdfWriter> m_writer;
     std::unique_ptr<QPainter> m_painter;
     std::unique_ptr<TPainterCanvas> m_canvas;

@@ -12,6 +12,7 @@
 #include "uWerteListen.h"
 
 #include <QPainter>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <QTextOption>
 #include <algorithm>
@@ -56,10 +57,9 @@ double AbsatzHoehe(const TCanvas& canvas, const QString& text) {
            kPunkteProMm;
 }
 
-// Where the lines of text begin when it is word-wrapped at width (points) on the canvas's
-// device, as the canvas lays it out for drawing: a line break is a line separator and a
-// carriage return a blank.
-std::vector<int> Zeilenanfaenge(TPainterCanvas& canvas, const QString& text, double width) {
+// The text as the canvas lays it out for drawing: a line break is a line separator and a
+// carriage return or tab a blank (one character for one, so positions stay).
+QString LayoutText(const QString& text) {
     QString s = text;
     for (QChar& c : s) {
         if (c == QLatin1Char('\n'))
@@ -67,9 +67,16 @@ std::vector<int> Zeilenanfaenge(TPainterCanvas& canvas, const QString& text, dou
         else if (c == QLatin1Char('\r') || c == QLatin1Char('\t'))
             c = QLatin1Char(' ');
     }
-    QTextLayout layout(s, canvas.QtFont(), canvas.Painter().device());
+    return s;
+}
+
+// Where the lines of text begin when it is wrapped at width (points) on the canvas's device,
+// by default with word wrap as the canvas draws it.
+std::vector<int> Zeilenanfaenge(TPainterCanvas& canvas, const QString& text, double width,
+                                QTextOption::WrapMode mode = QTextOption::WordWrap) {
+    QTextLayout layout(LayoutText(text), canvas.QtFont(), canvas.Painter().device());
     QTextOption option;
-    option.setWrapMode(QTextOption::WordWrap);
+    option.setWrapMode(mode);
     layout.setTextOption(option);
     std::vector<int> starts;
     layout.beginLayout();
@@ -81,6 +88,30 @@ std::vector<int> Zeilenanfaenge(TPainterCanvas& canvas, const QString& text, dou
     if (starts.empty())
         starts.push_back(0);
     return starts;
+}
+
+// The text with a line break inside every word wider than width (points), after the last
+// character that still fits, so that no word runs past the box's right edge; the rest of the
+// word continues on the next line. Text whose words all fit comes back as it is.
+QString LangeWorteTrennen(TPainterCanvas& canvas, const QString& text, double width) {
+    if (canvas.TextWidth(text) <= width)
+        return text;
+    // Wrapping that breaks inside a word only where a line would hold no whole word; every
+    // other line ends where word wrap ends it.
+    const std::vector<int> starts =
+        Zeilenanfaenge(canvas, text, width, QTextOption::WrapAtWordBoundaryOrAnywhere);
+    const QString layoutText = LayoutText(text);
+    QTextBoundaryFinder grenzen(QTextBoundaryFinder::Line, layoutText);
+    QString out = text;
+    for (auto it = starts.rbegin(); it != starts.rend(); ++it) {
+        // A line after a line break, or one that word wrap would begin as well, stays.
+        if (*it <= 0 || layoutText[*it - 1] == QChar::LineSeparator)
+            continue;
+        grenzen.setPosition(*it);
+        if (!grenzen.isAtBoundary())
+            out.insert(*it, QLatin1Char('\n'));
+    }
+    return out;
 }
 
 // Lines [from, to) of text as a text of their own, without the line break that ends the last.
@@ -191,9 +222,10 @@ void TPrintHelper::SetFont(const QString& Family, TFontStyles Style, double Size
 
 void TPrintHelper::TextSchreiben(const QString& Text, TRectF R) {
     ScaleRect(R);
-    TCanvas& c = Canvas();
+    TPainterCanvas& c = FWriter->Canvas();
     c.FillColor = kSchwarz;
-    c.FillText(R, Darstellbar(Text), true, 1, TTextAlign::Leading, TTextAlign::Leading);
+    c.FillText(R, LangeWorteTrennen(c, Darstellbar(Text), R.width()), true, 1, TTextAlign::Leading,
+               TTextAlign::Leading);
 }
 
 void TPrintHelper::DrawLine(TAlphaColor Color, double X1, double Y, double X2, double Thickness) {
@@ -241,8 +273,10 @@ void TPrintHelper::DoFooter() {
 }
 
 void TPrintHelper::DoAbsatz(const QString& Heading, const QString& AText, int Size) {
-    const QString Body = Darstellbar(AText);
+    const double breite = (kRechts - kEinzug) * kPunkteProMm;
     SetFont(kHelvetica, 0, Size);
+    // Measured as drawn: the lines of a word wider than the box count.
+    const QString Body = LangeWorteTrennen(FWriter->Canvas(), Darstellbar(AText), breite);
     const double h = AbsatzHoehe(Canvas(), Body);
     if (FY + h > kUmbruch)
         NewPage();
@@ -258,7 +292,6 @@ void TPrintHelper::DoAbsatz(const QString& Heading, const QString& AText, int Si
 
     // A body taller than a page continues on the pages after, a few whole lines per page, so
     // none of it runs into the footer or off the page.
-    const double breite = (kRechts - kEinzug) * kPunkteProMm;
     const std::vector<int> starts = Zeilenanfaenge(FWriter->Canvas(), Body, breite);
     size_t erste = 0;
     double hoehe = 0;

@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -125,6 +127,89 @@ TEST(PdfFileWriter, BeginDocRaisesTheReasonWhenTheFileCannotBeCreated) {
         EXPECT_THROW(w.EndDoc(), Exception);
     }
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
+
+// A file on a disk that is full after `platz` bytes: it takes what fits without complaint, as
+// a real disk does, and fails the write after that.
+class TVolleDatei : public QSaveFile {
+public:
+    TVolleDatei(const QString& name, qint64 platz) : QSaveFile(name), m_platz(platz) {}
+
+protected:
+    qint64 writeData(const char* data, qint64 len) override {
+        if (m_platz == 0) {
+            setErrorString(QStringLiteral("No space left on device"));
+            return -1;
+        }
+        const qint64 n = QSaveFile::writeData(data, std::min(len, m_platz));
+        if (n > 0)
+            m_platz -= n;
+        return n;
+    }
+
+private:
+    qint64 m_platz;
+};
+
+// Three pages of text, written through the given opener.
+void Dokument(TPDFFileWriter& w) {
+    w.BeginDoc();
+    for (int seite = 0; seite < 3; ++seite) {
+        if (seite > 0)
+            w.NewPage();
+        for (int zeile = 0; zeile < 30; ++zeile)
+            Text(w.Canvas(), QStringLiteral("Helvetica"), 50, 50 + 25 * zeile,
+                 QStringLiteral("Seite %1 Zeile %2 äöüß").arg(seite + 1).arg(zeile));
+    }
+    w.EndDoc();
+}
+
+TEST(PdfFileWriter, ADiskThatFillsUpLeavesTheTargetAsItWasAndSaysWhy) {
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("bericht.pdf"));
+    qint64 groesse = 0;
+    {
+        TPDFFileWriter w(pdf);
+        Dokument(w);
+        groesse = Inhalt(pdf).size();
+        ASSERT_GT(groesse, 1000);
+    }
+    const QByteArray alt = "%PDF-1.4 the report of yesterday";
+    // Full at the very start, after the first byte, in the middle, a byte before the end.
+    for (const qint64 platz : {qint64(0), qint64(1), groesse / 2, groesse - 1}) {
+        SCOPED_TRACE(platz);
+        for (const bool ersetzen : {true, false}) {
+            ASSERT_TRUE(QFile::remove(pdf));
+            if (ersetzen) {
+                QFile f(pdf);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write(alt);
+            }
+            TPDFFileWriter w(pdf, [platz](const QString& name) {
+                return std::make_unique<TVolleDatei>(name, platz);
+            });
+            try {
+                Dokument(w);
+                ADD_FAILURE() << "no exception";
+            } catch (const Exception& e) {
+                EXPECT_EQ(e.Message(), QStringLiteral("Die PDF-Datei \"%1\" kann nicht geschrieben "
+                                                      "werden: No space left on device")
+                                           .arg(QDir::toNativeSeparators(pdf)));
+            }
+            EXPECT_FALSE(w.Printing());
+            EXPECT_EQ(QFile::exists(pdf), ersetzen);
+            EXPECT_EQ(Inhalt(pdf), ersetzen ? alt : QByteArray());
+            // Nothing of the new file is left beside it.
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                      ersetzen ? QStringList{"bericht.pdf"} : QStringList{});
+        }
+        // Room for exactly the whole file is enough.
+        TPDFFileWriter w(pdf, [groesse](const QString& name) {
+            return std::make_unique<TVolleDatei>(name, groesse);
+        });
+        ASSERT_NO_THROW(Dokument(w));
+        EXPECT_EQ(Inhalt(pdf).size(), groesse);
+    }
 }
 
 } // namespace

@@ -203,6 +203,58 @@ TEST(ReportLayout, LongTextsContinueOverPagesAndStayReadable) {
     }
 }
 
+// A word wider than the text box breaks at the box's right edge and goes on in the next line;
+// nothing is drawn beside the box or lost, and what follows starts below its last line.
+TEST(ReportLayout, AWordWiderThanTheBoxBreaksAtItsEdge) {
+    const QString abc = QStringLiteral("abcdefghijklmnopqrstuvwxyz");
+    struct Fall {
+        const char* name;
+        QString bemerkung;
+        int zeilen; // lines the remark takes at least
+    };
+    for (const Fall& f :
+         {Fall{"web address followed by 130 letters",
+               QStringLiteral("Aushang unter https://www.stadt-beispiel.de/laermschutz/") +
+                   abc.repeated(5),
+               3},
+          Fall{"one word of 4000 letters, over two pages", abc.repeated(154).left(4000), 50}}) {
+        SCOPED_TRACE(f.name);
+        Bericht b;
+        b.Daten.Bemerkungen = f.bemerkung;
+        ASSERT_TRUE(b.Drucken());
+        EXPECT_TRUE(ErrorReporting::Recorded().isEmpty());
+        const QList<TWord> words = Inhalt(pdftools::Words(b.Pdf));
+
+        // The remark's words: after its heading up to the table's title, in page order.
+        QList<TWord> bemerkung;
+        bool drin = false;
+        for (const TWord& w : words) {
+            if (w.Text == QLatin1String("Halbstundenwerte"))
+                break;
+            if (drin)
+                bemerkung << w;
+            drin = drin || w.Text == QLatin1String("Bemerkungen");
+        }
+        ASSERT_GE(bemerkung.size(), f.zeilen);
+        QString gelesen;
+        for (const TWord& w : bemerkung) {
+            EXPECT_GE(w.LeftMm(), 34.8) << w.Text.toStdString();
+            EXPECT_LE(w.RightMm(), 180.2) << w.Text.toStdString();
+            EXPECT_LT(w.BottomMm(), 262) << w.Text.toStdString();
+            gelesen += w.Text;
+        }
+        EXPECT_EQ(gelesen, QString(f.bemerkung).remove(QLatin1Char(' ')));
+        // Full lines of the word reach close to the edge: it breaks there, not earlier.
+        EXPECT_GT(bemerkung[bemerkung.size() - 2].RightMm(), 175);
+
+        const TWord tabelle = pdftools::FindWord(words, QStringLiteral("Halbstundenwerte"));
+        const TWord letzte = bemerkung.last();
+        EXPECT_TRUE(tabelle.Page > letzte.Page ||
+                    (tabelle.Page == letzte.Page && tabelle.TopMm() > letzte.BottomMm() + 3))
+            << tabelle.TopMm() << " " << letzte.BottomMm();
+    }
+}
+
 } // namespace
 
 namespace {
