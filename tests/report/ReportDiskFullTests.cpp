@@ -107,8 +107,8 @@ TEST_F(ReportDiskFull, AFailedWriteSaysWhyAndLeavesTheEarlierReportAndNothingEls
             const QStringList r = ErrorReporting::Recorded();
             ASSERT_EQ(r.size(), 1);
             EXPECT_TRUE(r[0].contains(QLatin1String("nicht geschrieben"))) << r[0].toStdString();
-            EXPECT_TRUE(r[0].contains(QLatin1String("No space left on device")))
-                << r[0].toStdString();
+            // The system's reason, in the user's language as the program shows it.
+            EXPECT_TRUE(r[0].contains(qt_error_string(ENOSPC))) << r[0].toStdString();
             EXPECT_EQ(testsupport::readFile(Pfad(QStringLiteral("alt.pdf"))), alt);
             EXPECT_EQ(Dateien(), vorher);
             // All the space is free again.
