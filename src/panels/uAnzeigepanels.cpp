@@ -9,6 +9,12 @@
 
 namespace {
 
+// The value font is fitted to this text, the widest of the usual levels.
+const QString& ZahlMuster() {
+    static const QString s = QStringLiteral("199,9");
+    return s;
+}
+
 TAlphaColor ReadColor(TCustomIniFile* ini, const QString& section, const QString& key,
                       TAlphaColor def) {
     return static_cast<TAlphaColor>(ini->ReadInteger(section, key, static_cast<int>(def)));
@@ -128,7 +134,7 @@ void TAnzeigeBereichHelper::Resize() {
     FRectLegende = RectF(0.02 * w, 0.82 * h, 0.98 * w, 0.98 * h);
     FFontZahl.Size = 240;
     FFontZahl.Style = fsBold;
-    FFontZahl.Size = CalcFontSize(FFontZahl, QStringLiteral("199,9"), FRectZahl);
+    FFontZahl.Size = CalcFontSize(FFontZahl, ZahlMuster(), FRectZahl);
     SetLegende(FLegende);
 }
 
@@ -180,6 +186,7 @@ void TAnzeigeBereichHelper::Paint(TCanvas& Canvas, const TRectF& ARect) {
         Canvas.FillRect(ARect, 1);
     }
     Canvas.Font = FFontZahl;
+    Canvas.Font.Size = CalcFontSizeBeyondSample(FFontZahl, FValueText, ZahlMuster(), FRectZahl);
     Canvas.FillColor = FColorFont;
     Canvas.FillText(FRectZahl, FValueText, false, 1, TTextAlign::Center, TTextAlign::Center);
     Canvas.Font = FFontLegende;

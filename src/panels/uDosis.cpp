@@ -156,29 +156,17 @@ void TDosisHelper::PaintKanalname(int aKanal) {
 }
 
 void TDosisHelper::PaintDosis(int aKanal) {
-    const TRectF& bar = FLayout.RectDosis[aKanal];
     const double d = FDosis[aKanal];
     for (const TDosisSegment& seg : DosisHintergrund(FZeitdosis)) {
         FCanvas->FillColor = seg.Color;
-        FCanvas->FillRect(RectF(DosisDrawable(Proz2Pos(seg.From)), bar.top(),
-                                DosisDrawable(Proz2Pos(seg.To)), bar.bottom()),
-                          1);
+        FCanvas->FillRect(DosisSegmentRect(FLayout, aKanal, seg), 1);
     }
-
-    const double h = bar.height();
     FCanvas->FillColor = kSchwarz;
-    FCanvas->FillRect(
-        RectF(Proz2Pos(0), bar.top() + 0.2 * h, DosisDrawable(Proz2Pos(d)), bar.bottom() - 0.2 * h)
-            .normalized(),
-        1);
+    FCanvas->FillRect(DosisBalken(FLayout, aKanal, d), 1);
 
-    // Far beyond the scale the bar runs under the text, which then moves onto it in red.
-    const bool weit = d > 160;
-    const double left = weit ? FLayout.PosRight - FLayout.Len / 8 : FLayout.PosRight + 3;
-    FCanvas->FillColor = weit ? kRot : FColorFont;
+    const TDosisText text = DosisTextBox(FLayout, aKanal, d);
+    FCanvas->FillColor = text.AufBalken ? kRot : FColorFont;
     FCanvas->Font.Size = 50;
     FCanvas->Font.Style = fsBold;
-    FitAndDraw(Prozent(d, QStringLiteral("%")),
-               RectF(left, bar.top() + 0.25 * h, FLayout.X2, bar.bottom() - 0.25 * h),
-               TTextAlign::Center, TTextAlign::Center);
+    FitAndDraw(Prozent(d, QStringLiteral("%")), text.Rect, TTextAlign::Center, TTextAlign::Center);
 }

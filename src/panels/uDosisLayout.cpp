@@ -61,9 +61,37 @@ QList<TDosisSegment> DosisHintergrund(double zeitdosis) {
     return segments;
 }
 
-double DosisDrawable(double coordinate) {
-    constexpr double kFar = 1e6;
-    if (std::isnan(coordinate))
-        return 0;
-    return std::clamp(coordinate, -kFar, kFar);
+namespace {
+
+// x of a percentage, kept within lo..hi; no number at all lies at lo.
+double PosWithin(const TDosisLayout& layout, double percent, double lo, double hi) {
+    const double x = DosisProz2Pos(layout, percent);
+    return std::isnan(x) ? lo : std::clamp(x, lo, hi);
+}
+
+} // namespace
+
+TRectF DosisSegmentRect(const TDosisLayout& layout, int kanal, const TDosisSegment& segment) {
+    const TRectF& bar = layout.RectDosis[kanal];
+    auto x = [&](double percent) {
+        return PosWithin(layout, percent, layout.PosLeft, layout.PosRight);
+    };
+    return RectF(x(segment.From), bar.top(), x(segment.To), bar.bottom());
+}
+
+TRectF DosisBalken(const TDosisLayout& layout, int kanal, double dosis) {
+    const TRectF& bar = layout.RectDosis[kanal];
+    const double h = bar.height();
+    return RectF(layout.PosLeft, bar.top() + 0.2 * h,
+                 PosWithin(layout, dosis, layout.PosLeft, layout.X2), bar.bottom() - 0.2 * h);
+}
+
+TDosisText DosisTextBox(const TDosisLayout& layout, int kanal, double dosis) {
+    const TRectF& bar = layout.RectDosis[kanal];
+    const double h = bar.height();
+    TDosisText t;
+    t.AufBalken = dosis > 150;
+    const double left = t.AufBalken ? layout.PosRight - layout.Len / 8 : layout.PosRight + 3;
+    t.Rect = RectF(left, bar.top() + 0.25 * h, layout.X2, bar.bottom() - 0.25 * h);
+    return t;
 }

@@ -46,6 +46,20 @@ struct TDosisSegment {
 // the dose text.
 QList<TDosisSegment> DosisHintergrund(double zeitdosis);
 
-// Keeps a drawing coordinate within reach of the paint engine (which drops shapes past the
-// 32-bit range); anything this far out is off the panel anyway. NaN becomes 0.
-double DosisDrawable(double coordinate);
+// A background segment's rectangle over the full height of a channel's bar, kept within the
+// scale (0 % to 150 %): a time dose far out of range never paints over the name block.
+TRectF DosisSegmentRect(const TDosisLayout& layout, int kanal, const TDosisSegment& segment);
+
+// The black dose bar: from 0 % to the dose over the middle 60 % of the bar's height. Past 150 %
+// it runs on into the dose text's column but ends at the bar's right end; a dose below 0 % (or
+// no number at all) leaves it empty, so it never covers the name block left of the scale.
+TRectF DosisBalken(const TDosisLayout& layout, int kanal, double dosis);
+
+// The box of the dose text over the middle half of the bar's height. Up to 150 % it stands right
+// of the scale in the panel's text colour; beyond, the bar runs under it, so it moves left onto
+// the bar (AufBalken) and is drawn in red, which reads on the black bar and on either side.
+struct TDosisText {
+    TRectF Rect;
+    bool AufBalken = false;
+};
+TDosisText DosisTextBox(const TDosisLayout& layout, int kanal, double dosis);

@@ -49,6 +49,13 @@ float CalcFontSize(const TFont& font, const QString& text, const TRectF& rect) {
     return static_cast<float>(std::min({size, byWidth, byHeight}));
 }
 
+float CalcFontSizeBeyondSample(const TFont& font, const QString& text, const QString& sample,
+                               const TRectF& rect) {
+    if (MeasureText(font, text).width() <= MeasureText(font, sample).width())
+        return font.Size;
+    return CalcFontSize(font, text, rect);
+}
+
 void CanvasSetFont(TCanvas& canvas, TFontStyles style, TAlphaColor color, float size) {
     canvas.FillColor = color;
     canvas.Font.Size = size;

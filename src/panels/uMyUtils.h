@@ -20,6 +20,12 @@ float CalcFontSize(const TCanvas& canvas, const TFont& font, const QString& text
 // The same rule where no canvas is at hand (layout in Resize): the measure is the canvas's.
 float CalcFontSize(const TFont& font, const QString& text, const TRectF& rect);
 
+// Size at which text is drawn in font, whose size was fitted to sample in rect: the font's own
+// size for a text no wider than the sample, else the fit rule applied to text itself, so that a
+// value with more digits than the sample still fits whole instead of running over the edges.
+float CalcFontSizeBeyondSample(const TFont& font, const QString& text, const QString& sample,
+                               const TRectF& rect);
+
 // Sets the canvas's fill colour, font size and font style; the family stays.
 void CanvasSetFont(TCanvas& canvas, TFontStyles style, TAlphaColor color, float size);
 

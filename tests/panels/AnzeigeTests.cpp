@@ -304,3 +304,47 @@ TEST_F(AnzeigeFixture, MissingPresetAndEmptyDocumentsNeverBreakAPaint) {
     EXPECT_EQ(helper->FontZahl().Size, 0);
     helper->Paint(canvas, RectF(0, 0, 0, 0));
 }
+
+TEST_F(AnzeigeFixture, ValuesWiderThanTheSampleShrinkToFit) {
+    // The value font is fitted to "199,9"; a value with more digits is drawn smaller so that all
+    // of it fits, the usual ones keep the sample's size. A flat panel fits the sample by height.
+    const struct {
+        QSize panel;
+        QString value;
+        QString text;
+        bool keepsSize;
+    } cases[] = {
+        {{500, 300}, QStringLiteral("95"), QStringLiteral("95,0"), true},
+        {{500, 300}, QStringLiteral("199,9"), QStringLiteral("199,9"), true},
+        {{500, 300}, QStringLiteral("1000"), QStringLiteral("1000,0"), false},
+        {{500, 300}, QStringLiteral("12345,6"), QStringLiteral("12345,6"), false},
+        {{500, 300}, QStringLiteral("-3"), QStringLiteral("-3,0"), true},
+        {{900, 100}, QStringLiteral("95"), QStringLiteral("95,0"), true},
+        {{900, 100}, QStringLiteral("12345,6"), QStringLiteral("12345,6"), false},
+        {{900, 100},
+         QStringLiteral("1e30"),
+         QStringLiteral("1000000015047470000000000000000,0"),
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value.toStdString());
+        panel.resize(c.panel.width(), c.panel.height());
+        Apply(QStringLiteral("AbObenWert=Leq 30 Sekunden\nAbObenKanal=Kanal 1\nAbObenMin=-1e9\n"
+                             "AbObenRot=1e38\n"));
+        SetMom(c.value);
+        TRecordingCanvas canvas;
+        helper->Paint(canvas, RectF(0, 0, c.panel.width(), c.panel.height()));
+        const auto texts = canvas.OfKind(TRecordingCanvas::Kind::Text);
+        ASSERT_EQ(texts.size(), 2);
+        const auto& value = texts.at(0);
+        EXPECT_EQ(value.text, c.text);
+        if (c.keepsSize) {
+            EXPECT_EQ(value.font, helper->FontZahl());
+            continue;
+        }
+        EXPECT_LT(value.font.Size, helper->FontZahl().Size);
+        const QSizeF ext = MeasureText(value.font, value.text);
+        EXPECT_LE(ext.width(), 0.92 * helper->RectZahl().width() + 1e-3);
+        EXPECT_LE(ext.height(), helper->RectZahl().height());
+    }
+}

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -107,6 +108,43 @@ TEST(DosisLayout, BackgroundSegments) {
             EXPECT_DOUBLE_EQ(got[i].To, c.expected[i].to);
             EXPECT_EQ(got[i].Color, c.expected[i].color);
         }
+    }
+}
+
+TEST(DosisLayout, BarSegmentsAndTextKeepToTheirAreas) {
+    const TDosisLayout l = DosisLayout(600, 200, true);
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        double dosis;
+        double barRight; // the black bar runs from 0 % (x 60) to here
+        bool aufBalken;  // the text stands on the bar, left of the scale's end
+    };
+    const Case cases[] = {
+        {75, 288, false},   {150, 516, false}, {150.1, 516.304, true},
+        {160, 546.4, true}, {1e30, 588, true}, {inf, 588, true},
+        {-50, 60, false},   {-inf, 60, false}, {nan, 60, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dosis);
+        for (int k = 0; k < 2; ++k) {
+            const TRectF bar = l.RectDosis[k];
+            ExpectRect(DosisBalken(l, k, c.dosis), 60, bar.top() + 15, c.barRight,
+                       bar.bottom() - 15, 1e-9);
+            const TDosisText t = DosisTextBox(l, k, c.dosis);
+            EXPECT_EQ(t.AufBalken, c.aufBalken);
+            ExpectRect(t.Rect, c.aufBalken ? 516 - 72 : 519, bar.top() + 18.75, 588,
+                       bar.bottom() - 18.75);
+        }
+    }
+
+    // Segments of a time dose far out of range stay on the scale, 0 % to 150 %.
+    for (const TDosisSegment seg :
+         {TDosisSegment{-1e30, 100, 0}, TDosisSegment{0, 1e30, 0}, TDosisSegment{-inf, nan, 0}}) {
+        const TRectF r = DosisSegmentRect(l, 1, seg);
+        EXPECT_GE(r.left(), 60);
+        EXPECT_LE(r.right(), 516);
+        EXPECT_LE(r.left(), r.right());
     }
 }
 
@@ -244,27 +282,117 @@ TEST_F(DosisPanel, PaintsThePanelAt600By200) {
     EXPECT_EQ(helper->GetLegende(1), "");
 }
 
-TEST_F(DosisPanel, DoseTextMovesOntoTheBarAbove160) {
-    Apply();
+// The box the text's letters take: its measured extent, centred in its rectangle.
+TRectF TextInk(const Op& text) {
+    const QSizeF ext = MeasureText(text.font, text.text);
+    const QPointF c = text.rect.center();
+    return RectF(c.x() - ext.width() / 2, c.y() - ext.height() / 2, c.x() + ext.width() / 2,
+                 c.y() + ext.height() / 2);
+}
+
+// Whether the text at index i of the canvas reads against what lies under it: at each point of
+// a grid over its letters, the last fill drawn there before it (or the panel's background)
+// differs from the text's colour.
+bool Readable(const TRecordingCanvas& c, qsizetype i, TAlphaColor background) {
+    const Op& text = c.Ops[i];
+    const TRectF ink = TextInk(text);
+    constexpr int n = 24;
+    for (int ix = 0; ix <= n; ++ix) {
+        for (int iy = 0; iy <= n; ++iy) {
+            const QPointF p(ink.left() + ink.width() * ix / n, ink.top() + ink.height() * iy / n);
+            TAlphaColor under = background;
+            for (qsizetype j = 0; j < i; ++j)
+                if (c.Ops[j].kind == Kind::Rect && c.Ops[j].rect.normalized().contains(p))
+                    under = c.Ops[j].fill;
+            if (under == text.fill)
+                return false;
+        }
+    }
+    return true;
+}
+
+TEST_F(DosisPanel, DoseTextReadsOnTheBarBeyondTheScale) {
+    // Beyond 150 % the black bar runs into the text's column right of the scale: the text moves
+    // onto the bar and turns red, so it reads over the bar and over the background beside it.
+    struct Preset {
+        const char* name;
+        const char* schrift;
+        TAlphaColor background;
+    };
+    const Preset presets[] = {{"light", "-16777216", 0xFFF9F9F9},
+                              {"dark", "-657931", 0xFF2A2A2A},
+                              {"black", "-1118482", 0xFF000000}};
     struct Case {
         const char* dose;
         const char* text;
-        double left;
-        TAlphaColor color;
+        bool aufBalken;
     };
-    const Case cases[] = {
-        {"160", "160,0%", 519, 0xFFEEEEEE},
-        {"160,1", "160,1%", 516 - 72, 0xFFFF0000},
+    const Case cases[] = {{"149,9", "149,9%", false}, {"150", "150,0%", false},
+                          {"150,1", "150,1%", true},  {"155", "155,0%", true},
+                          {"160", "160,0%", true},    {"160,1", "160,1%", true}};
+    for (const Preset& p : presets) {
+        settings.WriteString("Einstellung_1", "Schrift", p.schrift);
+        Apply();
+        for (const Case& k : cases) {
+            SCOPED_TRACE(testing::Message() << p.name << " " << k.dose);
+            dos.WriteString("Kanal 0", "DosisLimiter", k.dose);
+            const TRecordingCanvas c = Paint();
+            qsizetype at = -1;
+            for (qsizetype i = 0; i < c.Ops.size(); ++i)
+                if (c.Ops[i].kind == Kind::Text && c.Ops[i].text == k.text)
+                    at = at < 0 ? i : -2;
+            ASSERT_GE(at, 0) << "the dose text, once";
+            const Op& t = c.Ops[at];
+            EXPECT_DOUBLE_EQ(t.rect.left(), k.aufBalken ? 516 - 72 : 519);
+            EXPECT_DOUBLE_EQ(t.rect.right(), 588);
+            EXPECT_EQ(t.fill, k.aufBalken ? 0xFFFF0000u : helper->ColorFont());
+            EXPECT_TRUE(Readable(c, at, p.background));
+        }
+    }
+}
+
+TEST_F(DosisPanel, FarOutOfRangeDrawsOnlyInThePanelsAreas) {
+    // Two channels, so that channel 2's name block lies left of a bar as well.
+    info.WriteString("Allgemein", "Kanalzahl", "2");
+    Apply();
+    const TDosisLayout& l = helper->Layout();
+    struct Case {
+        const char* dose;
+        const char* zeitdosis;
     };
+    const Case cases[] = {{"-50", "50"},  {"1e30", "50"},    {"-1e30", "50"}, {"75", "-50"},
+                          {"75", "1e30"}, {"1e30", "-1e30"}, {"-50", "-1e30"}};
     for (const Case& k : cases) {
-        SCOPED_TRACE(k.dose);
-        dos.WriteString("Kanal 0", "DosisLimiter", k.dose);
+        SCOPED_TRACE(testing::Message() << k.dose << " / " << k.zeitdosis);
+        dos.SetAsString(QString("[Allgemein]\nZeitdosis=%1\n[Kanal 0]\nDosisLimiter=%2\n"
+                                "[Kanal 1]\nDosisLimiter=%2\n")
+                            .arg(k.zeitdosis, k.dose));
         const TRecordingCanvas c = Paint();
-        const QList<Op> t = Texts(c, k.text);
-        ASSERT_EQ(t.size(), 1);
-        EXPECT_DOUBLE_EQ(t[0].rect.left(), k.left);
-        EXPECT_DOUBLE_EQ(t[0].rect.right(), 588);
-        EXPECT_EQ(t[0].fill, k.color);
+        // Every fill lies on a channel's bar, right of 0 % (the names stand left of it).
+        for (const Op& r : c.OfKind(Kind::Rect)) {
+            const TRectF f = r.rect.normalized();
+            bool onABar = false;
+            for (int ch = 0; ch < 2; ++ch)
+                onABar = onABar || (f.left() >= l.PosLeft && f.right() <= l.X2 &&
+                                    f.top() >= l.RectDosis[ch].top() &&
+                                    f.bottom() <= l.RectDosis[ch].bottom());
+            EXPECT_TRUE(onABar) << f.left() << ", " << f.top() << " - " << f.right() << ", "
+                                << f.bottom();
+        }
+        // Every text's letters lie inside the panel, and none but the names' own reach into
+        // the name blocks left of 0 %.
+        for (const Op& t : c.OfKind(Kind::Text)) {
+            SCOPED_TRACE(t.text.toStdString());
+            const TRectF ink = TextInk(t);
+            EXPECT_TRUE(RectF(0, 0, 600, 200).contains(ink));
+            if (t.text == "A" || t.text == "C" || t.text.endsWith(" dB"))
+                continue;
+            for (int ch = 0; ch < 2; ++ch) {
+                TRectF names = l.RectDosis[ch];
+                names.setRight(l.PosLeft - 4);
+                EXPECT_FALSE(names.intersects(ink));
+            }
+        }
     }
 }
 

@@ -86,6 +86,23 @@ TEST(MyUtilsCalcFontSize, EdgeCases) {
     EXPECT_TRUE(canvas.Ops.isEmpty());
 }
 
+TEST(MyUtilsCalcFontSize, BeyondTheSampleOnlyWiderTextsShrink) {
+    // The font was fitted to the sample elsewhere; only a text wider than the sample is fitted
+    // again, by the same rule, and a narrower one keeps the size even where the rule would
+    // differ slightly (a rectangle the sample does not fill).
+    const TFont font = MakeFont(100, fsBold);
+    const QString sample = QStringLiteral("199,9");
+    const TRectF rect = RectF(0, 0, 400, 100);
+    for (const QString& text : {QStringLiteral("95,0"), sample, QStringLiteral("-")})
+        EXPECT_EQ(CalcFontSizeBeyondSample(font, text, sample, rect), 100.0f) << text.toStdString();
+    for (const QString& text : {QStringLiteral("1000,0"), QStringLiteral("12345,6")}) {
+        const float size = CalcFontSizeBeyondSample(font, text, sample, rect);
+        EXPECT_EQ(size, CalcFontSize(font, text, rect)) << text.toStdString();
+        EXPECT_LE(MeasureText(MakeFont(size, fsBold), text).width(), 0.92 * 400 + 1e-3)
+            << text.toStdString();
+    }
+}
+
 TEST(MyUtilsCanvasSetFont, SetsColourSizeAndStyleKeepsFamily) {
     TRecordingCanvas canvas;
     canvas.Font = MakeFont(12, fsItalic, QStringLiteral("Liberation Mono"));
