@@ -28,6 +28,11 @@ int InGrenzen(std::int64_t v) {
     return Begrenzt(v, -TGrafikHelper::kMinutenGrenze, TGrafikHelper::kMinutenGrenze);
 }
 
+// v held within lo..hi (lo <= hi); NaN gives lo.
+double Klemme(double v, double lo, double hi) {
+    return std::max(lo, std::min(v, hi));
+}
+
 QString Buchstabe(char c) {
     return c == 0 ? QString() : QString(QChar::fromLatin1(c));
 }
@@ -137,6 +142,20 @@ double TGrafikHelper::Pegel2Pixel(int i, double L) const {
     return FRect[i].bottom() - FRect[i].height() * (L - static_cast<double>(FVuMin)) / Spanne();
 }
 
+TRectF TGrafikHelper::ImStreifen(int i, double left, double top, double right,
+                                 double bottom) const {
+    const TRectF s = FRect[i].normalized();
+    const TRectF r = RectF(Klemme(left, s.left(), s.right()), Klemme(top, s.top(), s.bottom()),
+                           Klemme(right, s.left(), s.right()), Klemme(bottom, s.top(), s.bottom()));
+    return r.isEmpty() ? TRectF() : r;
+}
+
+QLineF TGrafikHelper::PeakStrich(int i, double x, double breite, double L) const {
+    const TRectF s = FRect[i].normalized();
+    const double y = Klemme(Pegel2Pixel(i, L), s.top(), s.bottom());
+    return QLineF(Klemme(x, s.left(), s.right()), y, Klemme(x + breite, s.left(), s.right()), y);
+}
+
 int TGrafikHelper::MouseToMin(int AX) const {
     const double breite = FRect[0].width();
     if (!(breite > 0))
@@ -225,7 +244,7 @@ void TGrafikHelper::PaintRange(TCanvas& ACanvas) {
     const double x2 = Minute2Pixel(b);
     ACanvas.FillColor = FColorRange;
     for (int i = 0; i < 2; ++i)
-        ACanvas.FillRect(RectF(x1, FRect[i].top(), x2, FRect[i].bottom()), 1);
+        ACanvas.FillRect(ImStreifen(i, x1, FRect[i].top(), x2, FRect[i].bottom()), 1);
 }
 
 void TGrafikHelper::PaintSkalaVorne(TCanvas& ACanvas) {
@@ -297,8 +316,11 @@ void TGrafikHelper::Paint(TCanvas& ACanvas, const TRectF& /*ARect*/, bool ALeq, 
     };
 
     auto block = [&](int c, double x, float a, float b, TAlphaColor farbe) {
+        const TRectF r = ImStreifen(c, x, Pegel2Pixel(c, b), x + bw, Pegel2Pixel(c, a));
+        if (r.isEmpty()) // wholly above the scale's top (a preset with its limits above it)
+            return;
         ACanvas.FillColor = farbe;
-        ACanvas.FillRect(RectF(x, Pegel2Pixel(c, b), x + bw, Pegel2Pixel(c, a)), 1);
+        ACanvas.FillRect(r, 1);
     };
 
     const TMwMinute leer{};
@@ -345,8 +367,8 @@ void TGrafikHelper::Paint(TCanvas& ACanvas, const TRectF& /*ARect*/, bool ALeq, 
                     else
                         ACanvas.StrokeColor = FColorGruen;
                     ACanvas.StrokeThickness = 1;
-                    const double y = Pegel2Pixel(c, P);
-                    ACanvas.DrawLine(QPointF(x, y), QPointF(x + bw, y), 1);
+                    const QLineF strich = PeakStrich(c, x, bw, P);
+                    ACanvas.DrawLine(strich.p1(), strich.p2(), 1);
                 }
             }
         }

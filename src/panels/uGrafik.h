@@ -8,6 +8,7 @@
 #include "Canvas.h"
 #include "uConst.h"
 
+#include <QLineF>
 #include <QString>
 #include <memory>
 
@@ -54,6 +55,14 @@ public:
     // Positions (also used by the tests and the window).
     double Minute2Pixel(int m) const;
     double Pegel2Pixel(int i, double L) const;
+
+    // What is drawn for channel i stays in strip i: a level above the scale's top ends at the
+    // strip's top edge, one below its bottom at the bottom edge, so nothing of one channel ever
+    // lands in the other channel's strip or the time band.
+    // The rectangle of these edges cut to strip i; empty when none of it lies in the strip.
+    TRectF ImStreifen(int i, double left, double top, double right, double bottom) const;
+    // The peak mark of level L for the minute slot from x, breite wide, cut to strip i.
+    QLineF PeakStrich(int i, double x, double breite, double L) const;
 
     // Read-only view of the state.
     int MinuteVorne() const { return FMinuteVorne; }

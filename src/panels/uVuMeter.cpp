@@ -109,6 +109,10 @@ double TVuMeterHelper::VU_PegelToPos(double ALevel) const {
     return VuPegelToPos(ALevel, FScale, FLayout.VuTic, FLayout.VuRect0.left());
 }
 
+double TVuMeterHelper::BalkenPos(double ALevel) const {
+    return VuPegelToPosImBalken(ALevel, FScale, FLayout.VuTic, FLayout.VuRect0.left());
+}
+
 void TVuMeterHelper::Paint(TCanvas& Canvas, const TRectF& /*ARect*/) {
     FCanvas = &Canvas;
     if (FHasSpektrum0)
@@ -210,10 +214,10 @@ void TVuMeterHelper::ZeichneVuBalken() {
 void TVuMeterHelper::ZeichneBalken(const TBalkenPosition& ABalken, int AIndex, double AWert,
                                    const TRectF& ARowRect) {
     const TRectF& r = ABalken.FRect;
-    const double xValue = VU_PegelToPos(AWert);
+    const double xValue = BalkenPos(AWert);
     for (const TVuSegment& seg : VuSegments(AWert, FScale)) {
         FCanvas->FillColor = seg.Stufe == 0 ? FColorGruen : seg.Stufe == 1 ? FColorGelb : FColorRot;
-        FCanvas->FillRect(VuDrawableRect(VU_PegelToPos(seg.From), r.top(), xValue, r.bottom()), 1);
+        FCanvas->FillRect(VuDrawableRect(BalkenPos(seg.From), r.top(), xValue, r.bottom()), 1);
     }
 
     const double f = FLayout.VuFontSize;
@@ -243,8 +247,14 @@ void TVuMeterHelper::ZeichnePeak(double ALevel, TAlphaColor AColor, const TRectF
     const double start = FIsFS ? -90 : FScale.VuMin;
     if (!(ALevel >= start))
         return;
-    const double x = VuDrawable(VU_PegelToPos(ALevel));
+    const double x = VuDrawable(BalkenPos(ALevel));
+    const QPointF oben(x, ARowRect.top()), unten(x, ARowRect.bottom());
+    if (const auto rand = VuPeakRand(AColor, {FColorGruen, FColorGelb, FColorRot})) {
+        FCanvas->StrokeColor = *rand;
+        FCanvas->StrokeThickness = kPeakRandDicke;
+        FCanvas->DrawLine(oben, unten, 1);
+    }
     FCanvas->StrokeColor = AColor;
-    FCanvas->StrokeThickness = 3;
-    FCanvas->DrawLine(QPointF(x, ARowRect.top()), QPointF(x, ARowRect.bottom()), 1);
+    FCanvas->StrokeThickness = kPeakDicke;
+    FCanvas->DrawLine(oben, unten, 1);
 }

@@ -77,6 +77,8 @@ private:
                        const TRectF& ARowRect);
     void ZeichnePeak(double ALevel, TAlphaColor AColor, const TRectF& ARowRect);
     double VU_PegelToPos(double ALevel) const;
+    // The same held to the scale, for bars and peak markers (never over the value texts).
+    double BalkenPos(double ALevel) const;
 
     TPanel* FPanel = nullptr;
     TCanvas* FCanvas = nullptr; // only during a paint

@@ -4,6 +4,23 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+
+namespace {
+
+// The scale starts at -90 dBFS or VuMin and spans 90 dB or the preset's range, at least 1 dB.
+double SkalenStart(const TVuScale& scale) {
+    return scale.IsFS ? -90 : scale.VuMin;
+}
+
+double SkalenSpanne(const TVuScale& scale) {
+    if (scale.IsFS)
+        return 90;
+    const double span = scale.VuMax - scale.VuMin;
+    return span > 1 ? span : 1;
+}
+
+} // namespace
 
 TVuMeterLayout VuMeterLayout(double w, double h, bool hasSpektrum0, bool hasSpektrum1, bool hasVU1,
                              const TVuScale& scale) {
@@ -29,13 +46,8 @@ TVuMeterLayout VuMeterLayout(double w, double h, bool hasSpektrum0, bool hasSpek
     l.VuRect0.setLeft(l.RectInfo.right());
     l.VuRect1.setLeft(l.RectInfo.right());
 
-    // Pixels per dB: 90 dB in full-scale mode, else the preset's range (at least 1 dB).
-    double span = 90;
-    if (!scale.IsFS) {
-        span = scale.VuMax - scale.VuMin;
-        if (!(span > 1))
-            span = 1;
-    }
+    // Pixels per dB over the scale's span.
+    const double span = SkalenSpanne(scale);
     l.VuTic = (l.VuRect0.width() - 80) / span;
     l.SpecTic = h / span;
 
@@ -57,13 +69,19 @@ TVuMeterLayout VuMeterLayout(double w, double h, bool hasSpektrum0, bool hasSpek
 }
 
 double VuPegelToPos(double level, const TVuScale& scale, double vuTic, double rowLeft) {
-    const double start = scale.IsFS ? -90 : scale.VuMin;
-    return (level - start) * vuTic + rowLeft + 15;
+    return (level - SkalenStart(scale)) * vuTic + rowLeft + 15;
+}
+
+double VuPegelToPosImBalken(double level, const TVuScale& scale, double vuTic, double rowLeft) {
+    const double start = SkalenStart(scale);
+    const double ende = start + SkalenSpanne(scale);
+    // NaN stays NaN (nothing is drawn for it); infinities end at the scale's ends.
+    const double held = level > ende ? ende : level < start ? start : level;
+    return VuPegelToPos(held, scale, vuTic, rowLeft);
 }
 
 double SpektrumPegelToPos(double level, const TVuScale& scale, double specTic, double bottom) {
-    const double start = scale.IsFS ? -90 : scale.VuMin;
-    return bottom - (level - start) * specTic;
+    return bottom - (level - SkalenStart(scale)) * specTic;
 }
 
 QList<TVuSegment> VuSegments(double value, const TVuScale& scale) {
@@ -74,6 +92,23 @@ QList<TVuSegment> VuSegments(double value, const TVuScale& scale) {
         if (value > limits[stufe])
             segments.append({limits[stufe], stufe});
     return segments;
+}
+
+std::optional<TAlphaColor> VuPeakRand(TAlphaColor marker, const QList<TAlphaColor>& segmente) {
+    auto kanal = [](TAlphaColor c, int shift) { return static_cast<int>((c >> shift) & 0xFF); };
+    // Closer than a quarter of the whole RGB distance counts as the same colour to the eye.
+    auto nah = [&](TAlphaColor a, TAlphaColor b) {
+        int d = 0;
+        for (int shift : {16, 8, 0})
+            d += std::abs(kanal(a, shift) - kanal(b, shift));
+        return d < 192;
+    };
+    if (std::none_of(segmente.begin(), segmente.end(),
+                     [&](TAlphaColor s) { return nah(marker, s); }))
+        return std::nullopt;
+    const double hell =
+        0.299 * kanal(marker, 16) + 0.587 * kanal(marker, 8) + 0.114 * kanal(marker, 0);
+    return hell < 128 ? 0xFFFFFFFF : 0xFF000000;
 }
 
 TVuBand SpektrumBand(const TRectF& rect, int band) {

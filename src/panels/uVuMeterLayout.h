@@ -30,6 +30,11 @@ TVuMeterLayout VuMeterLayout(double w, double h, bool hasSpektrum0, bool hasSpek
 
 // x of a level in a bar row whose left edge is rowLeft (levels are not clamped).
 double VuPegelToPos(double level, const TVuScale& scale, double vuTic, double rowLeft);
+// The same, held to the scale, for the bars and peak markers: a level beyond the scale's end is
+// drawn at the end (0 dBFS, or VuMin plus the span the pixel factor was made for), inside the
+// bar area and clear of the value texts in the row's last 65 pixels; one below the start at
+// the start.
+double VuPegelToPosImBalken(double level, const TVuScale& scale, double vuTic, double rowLeft);
 // y of a level in a spectrum whose bottom edge is bottom (levels are not clamped).
 double SpektrumPegelToPos(double level, const TVuScale& scale, double specTic, double bottom);
 
@@ -40,6 +45,14 @@ struct TVuSegment {
     int Stufe;
 };
 QList<TVuSegment> VuSegments(double value, const TVuScale& scale);
+
+// A peak marker in (nearly) the colour of a bar segment vanishes over that segment, as the blue
+// "Lpeak" marker does over the blue bars of full-scale mode. Such a marker is drawn over a
+// wider line in the returned colour: white round a dark marker, black round a light one.
+// nullopt: the marker stands out from every segment as it is.
+std::optional<TAlphaColor> VuPeakRand(TAlphaColor marker, const QList<TAlphaColor>& segmente);
+constexpr double kPeakDicke = 3;     // stroke of a peak marker
+constexpr double kPeakRandDicke = 7; // its outline: 2 pixels either side
 
 // Spectrum band i (0..8) of a spectrum rectangle: its left and right x.
 struct TVuBand {

@@ -521,18 +521,18 @@ TEST(GrafikPaint, BarsAndPeakMarks) {
         {gelb, 9000, 12499, {{80, 90}}, {0xFF008000}, 0xFF008000}, // Leq exactly "GrafikGelb"
         {gelb, 9500, 12500, {{80, 90}, {90, 95}}, {0xFF008000, 0xFFFFFF00}, 0xFFFFA500},
         {gold, 9500, 12500, {{80, 90}, {90, 95}}, {0xFF008000, 0xFFFFD700}, 0xFFFFD700},
-        {gelb,
+        {gelb, // above "GrafikMax": the red block ends at the strip's top
          15000,
          13500,
-         {{80, 90}, {90, 99}, {99, 150}},
+         {{80, 90}, {90, 99}, {99, 140}},
          {0xFF008000, 0xFFFFFF00, 0xFFFF0000},
          0xFFFF0000},
         {gelb, 8000, 8000, {}, {}, 0}, // at "GrafikMin": nothing
         {gelb, 0, 0, {}, {}, 0},       // an empty minute
-        {gelb,                         // the highest word: far above the strip, as a single
+        {gelb,                         // the highest word: far above the strip
          65535,
          13600,
-         {{80, 90}, {90, 99}, {99, 655.35f}},
+         {{80, 90}, {90, 99}, {99, 140}},
          {0xFF008000, 0xFFFFFF00, 0xFFFF0000},
          0xFFFF0000},
     };
@@ -558,6 +558,99 @@ TEST(GrafikPaint, BarsAndPeakMarks) {
                 EXPECT_EQ(b.marken[0].thickness, 1);
                 EXPECT_NEAR(b.marken[0].from.y(), g.helper->Pegel2Pixel(c, f.peak / 100.0f), 1e-4);
                 EXPECT_NEAR(b.marken[0].to.x(), x + bw, 1e-9);
+            }
+        }
+    }
+}
+
+TEST(GrafikGeometry, BlocksAndPeakMarksAreCutToTheirStrip) {
+    TMwTag tag;
+    auto g = TGrafikHelper::InitProtokoll(nullptr, &tag, nullptr);
+    TStringIniFile leer; // 80..140 dB
+    g->LoadIniValues(&leer, QStringLiteral("Einstellung_1"), QStringLiteral("Vu"));
+    g->ResizeProtokoll(RectF(0, 0, 2874, 800));
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double von, bis;    // a block's levels, or a mark's level in von
+        double oben, unten; // expected in dB, clamped to the scale; NaN: nothing
+    } faelle[] = {
+        {99, 120, 120, 99}, {99, 140, 140, 99}, // at the maximum: on the top edge
+        {99, 150, 140, 99}, {99, 655.35, 140, 99},
+        {99, inf, 140, 99}, {145, 150, NAN, NAN}, // wholly above the strip: nothing
+        {70, 90, 90, 80}, // a threshold below the minimum ends at the bottom edge
+    };
+    for (int i = 0; i < 2; ++i) {
+        const TRectF s = g->Strip(i);
+        for (const auto& f : faelle) {
+            SCOPED_TRACE(testing::Message() << "strip " << i << ": " << f.von << ".." << f.bis);
+            // The last minute's bar is wider than its slot; it ends at the strip's right edge.
+            const TRectF r = g->ImStreifen(i, s.right() - 4, g->Pegel2Pixel(i, f.bis),
+                                           s.right() + 1, g->Pegel2Pixel(i, f.von));
+            if (std::isnan(f.oben)) {
+                EXPECT_TRUE(r.isEmpty());
+                continue;
+            }
+            ExpectRect(r, s.right() - 4, g->Pegel2Pixel(i, f.oben), s.right(),
+                       g->Pegel2Pixel(i, f.unten), kGenau);
+
+            const QLineF strich = g->PeakStrich(i, s.right() - 4, 5, f.bis);
+            EXPECT_NEAR(strich.y1(), g->Pegel2Pixel(i, f.oben), kGenau);
+            EXPECT_EQ(strich.y1(), strich.y2());
+            EXPECT_EQ(strich.x1(), s.right() - 4);
+            EXPECT_EQ(strich.x2(), s.right());
+        }
+    }
+}
+
+// Whatever a channel's levels, its bars, marks and the range band stay in its own strip: an
+// authority reading the graph must never take channel 2's peaks for channel 1's levels.
+TEST(GrafikPaint, EachChannelStaysInItsOwnStrip) {
+    const QString abend = QStringLiteral(
+        "[Einstellung_1]\nGrafikMin=40\nGrafikMax=100\nGrafikPeakGelb=85\nGrafikPeakRot=95\n");
+    const QString schwellenDarueber =
+        QStringLiteral("[Einstellung_1]\nGrafikMax=95\nGrafikRot=120\nGrafikPeakRot=130\n");
+    const QString spanneNull = QStringLiteral("[Einstellung_1]\nGrafikMin=90\nGrafikMax=90\n");
+    const struct {
+        QString preset;
+        quint16 leq, peak;
+    } faelle[] = {
+        {QString(), 15000, 16000}, {QString(), 65535, 65535},         {abend, 11000, 12000},
+        {abend, 7000, 10001},      {schwellenDarueber, 12500, 14000}, {spanneNull, 9500, 9600},
+    };
+    for (const auto& f : faelle) {
+        for (int laut = 0; laut < 2; ++laut) {
+            for (const auto& [vorne, hinten] : {std::pair{0, 1440}, std::pair{100, 205}}) {
+                SCOPED_TRACE(testing::Message() << f.preset.toStdString() << f.leq << "/" << f.peak
+                                                << " loud channel " << laut << " view " << vorne);
+                Grafik g(1144, 670, f.preset);
+                for (int m = 120; m <= 205; ++m) // the view's last minute is loud too
+                    laut == 0 ? MinuteSetzen(*g.tag, m, f.leq, f.peak)
+                              : MinuteSetzen(*g.tag, m, 0, 0, f.leq, f.peak);
+                g.helper->SetMinuteMinMax(vorne, hinten);
+                g.helper->SetRangeMinMax(150, 300);
+                const TRectF streifen = g.helper->Strip(laut).adjusted(-1e-6, -1e-6, 1e-6, 1e-6);
+                int bloecke = 0, marken = 0, ausserhalb = 0;
+                double y = 0; // of the first one outside
+                auto pruefe = [&](bool drin, double oben) {
+                    if (!drin && ausserhalb++ == 0)
+                        y = oben;
+                };
+                for (const Op& op : g.Malen()) {
+                    if (op.kind == Kind::Rect && op.fill == g.helper->ColorRange()) {
+                        pruefe(g.helper->Strip(0).contains(op.rect) ||
+                                   g.helper->Strip(1).contains(op.rect),
+                               op.rect.top());
+                    } else if (op.kind == Kind::Rect) {
+                        ++bloecke;
+                        pruefe(streifen.contains(op.rect), op.rect.top());
+                    } else if (op.kind == Kind::Line && op.stroke != g.helper->ColorStroke()) {
+                        ++marken;
+                        pruefe(streifen.contains(op.from) && streifen.contains(op.to), op.from.y());
+                    }
+                }
+                EXPECT_EQ(ausserhalb, 0) << "the first at y = " << y;
+                EXPECT_GT(bloecke, 0);
+                EXPECT_GT(marken, 0);
             }
         }
     }

@@ -7,7 +7,10 @@
 
 #include <QImage>
 #include <QPainter>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
+#include <optional>
 
 namespace {
 
@@ -109,6 +112,55 @@ TEST(VuMeterLayout, Segments) {
             EXPECT_EQ(segs[i].Stufe, i);
         }
     }
+}
+
+TEST(VuMeterLayout, BarsAndPeaksAreHeldToTheScale) {
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        TVuScale scale;
+        double level, x;
+    } cases[] = {
+        {kPegel, 60, 525},
+        {kPegel, 95, 875},
+        {kPegel, 120, 1125},
+        {kPegel, 120.01, 1125},
+        {kPegel, 150, 1125},
+        {kPegel, 1e9, 1125},
+        {kPegel, inf, 1125},
+        {kPegel, 59, 525},
+        {kPegel, -inf, 525},
+        {kFS, -90, 525},
+        {kFS, -45, 825},
+        {kFS, 0, 1125},
+        {kFS, 12, 1125},
+        {kFS, -200, 525},
+        {{false, 60, 0, 0, 60}, 70, 535}, // a span of 1 dB or less counts as 1 dB
+    };
+    for (const auto& c : cases) {
+        const double tic = c.scale.IsFS ? 600.0 / 90 : 10;
+        EXPECT_DOUBLE_EQ(VuPegelToPosImBalken(c.level, c.scale, tic, 510), c.x)
+            << (c.scale.IsFS ? "FS " : "Pegel ") << c.level;
+    }
+    EXPECT_TRUE(std::isnan(VuPegelToPosImBalken(NAN, kPegel, 10, 510)));
+}
+
+TEST(VuMeterLayout, PeakMarkerOutline) {
+    const QList<TAlphaColor> fs = {0xFF0000FF, 0xFFFFFF00, 0xFFFF0000};
+    const QList<TAlphaColor> pegel = {0xFF008000, 0xFFFFFF00, 0xFFFF0000};
+    const struct {
+        TAlphaColor marker;
+        QList<TAlphaColor> segmente;
+        std::optional<TAlphaColor> rand;
+    } cases[] = {
+        {0xFF0000FF, fs, 0xFFFFFFFF},                 // "Lpeak" over full-scale bars
+        {0xFF87CEEB, fs, std::nullopt},               // "Lpeak5" stands out from blue
+        {0xFF0000FF, pegel, std::nullopt},            // level mode with its defaults
+        {0xFF0000FF, {0xFF000080, 0, 0}, 0xFFFFFFFF}, // a preset's navy bars
+        {0xFF87CEEB, {0xFF90D0F0, 0, 0}, 0xFF000000}, // light marker, light bars: black
+        {0xFF0000FF, {0x400000FF, 0, 0}, 0xFFFFFFFF}, // alpha does not matter
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(VuPeakRand(c.marker, c.segmente), c.rand) << std::hex << c.marker;
 }
 
 TEST(VuMeterLayout, OctaveListEntries) {
@@ -287,8 +339,12 @@ TEST_F(VuMeterPanel, BarsInFullScaleMode) {
     // Full-scale ticks -90..0, labels every 10.
     EXPECT_EQ(Texts(c, "-90").size(), 1);
     EXPECT_EQ(Texts(c, "0").size(), 1);
-    // + four peak markers: every level from -90 dBFS up has one.
-    EXPECT_EQ(c.OfKind(Kind::Line).size(), 91 * 2 + 4);
+    // + four peak markers (every level from -90 dBFS up has one), the two blue "Lpeak" ones
+    // over an outline: they share the blue of the bars.
+    EXPECT_EQ(c.OfKind(Kind::Line).size(), 91 * 2 + 4 + 2);
+    const QList<Op> rand = Lines(c, kPeakRandDicke);
+    ASSERT_EQ(rand.size(), 2);
+    EXPECT_EQ(rand[0].stroke, 0xFFFFFFFFu);
 }
 
 TEST_F(VuMeterPanel, ScaleTicksAndLabels) {
@@ -318,12 +374,13 @@ TEST_F(VuMeterPanel, ScaleTicksAndLabels) {
 TEST_F(VuMeterPanel, PeakMarkers) {
     const TRecordingCanvas c = Paint();
     const QList<Op> peaks = Lines(c, 3);
-    // Row 0: Lpeak5 59 lies below the scale (no marker), Lpeak 130 right of the scale's end.
-    // Row 1: both 0, below the scale.
+    // Row 0: Lpeak5 59 lies below the scale (no marker), Lpeak 130 beyond the scale's end is
+    // marked at the end (120 dB). Row 1: both 0, below the scale.
     ASSERT_EQ(peaks.size(), 1);
     EXPECT_EQ(peaks[0].stroke, 0xFF0000FFu);
-    EXPECT_EQ(peaks[0].from, QPointF(1225, 2));
-    EXPECT_EQ(peaks[0].to, QPointF(1225, 91.75));
+    EXPECT_EQ(peaks[0].from, QPointF(1125, 2));
+    EXPECT_EQ(peaks[0].to, QPointF(1125, 91.75));
+    EXPECT_TRUE(Lines(c, kPeakRandDicke).isEmpty()); // blue stands out from the level colours
 
     mom.WriteString("Kanal 0", "Lpeak5", "60");
     const QList<Op> both = Lines(Paint(), 3);
@@ -500,6 +557,102 @@ TEST_F(VuMeterPanel, BadInputNeverBreaksAPaint) {
     panel.resize(0, 0);
     Apply("Einstellung_1");
     Paint();
+}
+
+// Peaks and bars at and beyond the scale's end, in every mode and size: marked at the end,
+// never over the value texts at the right.
+TEST_F(VuMeterPanel, PeaksAndBarsNeverOverTheValueTexts) {
+    // Peaks at, above and far above the scale's end; "nan" is no number and reads as 0, below
+    // the scale; 1e308 against a full-scale level of -1e308 lies infinitely far above 0 dBFS.
+    const struct {
+        const char* peak;
+        const char* fullScale; // of both channels
+        bool marker;
+    } peaks[] = {{"120", "0", true},  {"120,01", "0", true}, {"125", "0", true},
+                 {"1e30", "0", true}, {"nan", "200", false}, {"1e308", "-1e308", true}};
+    for (const char* preset : {"Einstellung_1", "Einstellung_3"}) {
+        for (const QSize size : {QSize(1100, 169), QSize(1100, 100), QSize(700, 169),
+                                 QSize(1190, 200), QSize(1920, 300), QSize(400, 169)}) {
+            for (const auto& p : peaks) {
+                SCOPED_TRACE(testing::Message() << preset << " " << size.width() << "x"
+                                                << size.height() << " peak " << p.peak);
+                const bool fs = QLatin1String(preset) == QLatin1String("Einstellung_3");
+                // 120 dB in either mode: full scale 0 makes it +120 dBFS, far beyond 0.
+                for (int k = 0; k < 2; ++k) {
+                    const QString kanal = QStringLiteral("Kanal %1").arg(k);
+                    kali.WriteString(kanal, "FullScale", p.fullScale);
+                    mom.WriteString(kanal, "Lpeak", p.peak);
+                    mom.WriteString(kanal, "Lpeak5", p.peak);
+                    mom.WriteString(kanal, "LAF", p.peak);
+                }
+                panel.resize(size);
+                Apply(preset);
+                const TRecordingCanvas c = Paint();
+                const double w = size.width();
+                const double ende = fs ? VuPegelToPos(0, kFS, helper->Layout().VuTic,
+                                                      helper->Layout().VuRect0.left())
+                                       : VuPegelToPos(120, kPegel, helper->Layout().VuTic,
+                                                      helper->Layout().VuRect0.left());
+                EXPECT_NEAR(ende, w - 65, 1e-9);
+
+                double texteLinks = w;
+                for (const Op& t : c.OfKind(Kind::Text))
+                    if (t.rect.left() > ende)
+                        texteLinks = std::min(texteLinks, t.rect.left());
+                EXPECT_EQ(texteLinks, w - 48); // there are value texts, from W - 48
+
+                QList<Op> marker = Lines(c, kPeakDicke);
+                ASSERT_EQ(marker.size(), p.marker ? 4 : 0);
+                marker << Lines(c, kPeakRandDicke);
+                for (const Op& m : marker) {
+                    EXPECT_DOUBLE_EQ(m.from.x(), ende);                  // at the scale's end...
+                    EXPECT_LT(m.from.x() + m.thickness / 2, texteLinks); // ...clear of the texts
+                }
+                for (const Op& r : BarRects(c))
+                    EXPECT_LE(r.rect.right(), ende);
+            }
+        }
+    }
+}
+
+// Full-scale mode: the blue "Lpeak" marker, the sky-blue "Lpeak5" marker, each over the blue,
+// yellow and red part of a bar, can be told from the bar on the picture.
+TEST_F(VuMeterPanel, FullScalePeakMarkersStandOutOverEverySegment) {
+    const auto abstand = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+               std::abs(qBlue(a) - qBlue(b));
+    };
+    info.WriteString("VU_1", "Height_1", "56"); // one bar over the whole row
+    mom.SetAsString("[Kanal 0]\nLAF=-0,5\n");   // blue from -90, yellow from -15, red from -6
+    Apply("Einstellung_3");
+    const struct {
+        double level;
+        QRgb segment;
+    } segmente[] = {{-50, qRgb(0, 0, 255)}, {-10, qRgb(255, 255, 0)}, {-3, qRgb(255, 0, 0)}};
+    for (const char* key : {"Lpeak", "Lpeak5"}) {
+        for (const auto& s : segmente) {
+            SCOPED_TRACE(testing::Message() << key << " at " << s.level);
+            mom.WriteString("Kanal 0", "Lpeak", "-100");
+            mom.WriteString("Kanal 0", "Lpeak5", "-100");
+            mom.WriteString("Kanal 0", key, QString::number(s.level).replace('.', ','));
+            QImage image(1190, 200, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            {
+                QPainter painter(&image);
+                TPainterCanvas canvas(painter);
+                helper->Paint(canvas, RectF(0, 0, 1190, 200));
+            }
+            const double x =
+                VuPegelToPos(s.level, kFS, helper->Layout().VuTic, helper->Layout().VuRect0.left());
+            const int y = 40;
+            ASSERT_LT(abstand(image.pixel(static_cast<int>(x) - 8, y), s.segment), 10);
+            // Columns near the marker that differ clearly from the segment under it.
+            int deutlich = 0;
+            for (int col = static_cast<int>(std::floor(x - 3.5)); col <= x + 3.5; ++col)
+                deutlich += abstand(image.pixel(col, y), s.segment) > 192;
+            EXPECT_GE(deutlich, 2);
+        }
+    }
 }
 
 TEST_F(VuMeterPanel, PaintsOnAnImage) {

@@ -2,7 +2,11 @@
 #include "PdfTools.h"
 #include "ReportFixture.h"
 
+#include "uGrafik.h"
+
+#include <QDir>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -170,6 +174,60 @@ TEST(ReportGraph, GraphSpansFromTheFirstToTheLastMeasuredHalfHour) {
     // picture), not a sliver at its edge.
     EXPECT_GT(links, (x1 - x0) / 16);
     EXPECT_GT(rechts, (x1 - x0) / 16);
+}
+
+// The graph's bitmap as the file holds it (pdfimages), at its own pixel size.
+QImage GrafikBitmap(const QString& pdf) {
+    QTemporaryDir dir;
+    const QString prefix = dir.path() + QStringLiteral("/bild");
+    pdftools::Run(QStringLiteral("pdfimages"), {QStringLiteral("-png"), pdf, prefix});
+    for (const QString& name : QDir(dir.path()).entryList({QStringLiteral("*.png")})) {
+        const QImage img(dir.path() + QLatin1Char('/') + name);
+        if (img.height() == 800)
+            return img.convertToFormat(QImage::Format_RGB32);
+    }
+    ADD_FAILURE() << "no graph picture in the file";
+    return {};
+}
+
+// An evening with a preset that ends at 100 dB and channel 2's peaks at 120 dB: its red marks
+// stand on top of channel 2's strip, and channel 1's strip shows only channel 1's green.
+TEST(ReportGraph, PeaksAboveTheMaximumStayInTheirChannelsStrip) {
+    Bericht b;
+    b.Einstellungen.SetAsString(
+        QStringLiteral("[Einstellung_1]\nGrafikMin=40\nGrafikMax=100\nGrafikGelb=70\nGrafikRot=80\n"
+                       "GrafikPeakGelb=85\nGrafikPeakRot=95\n"));
+    for (int i = 36; i <= 47; ++i) { // 18:00 to midnight
+        HalbeStundeSetzen(*b.Tag, i, 1800, 5500);
+        for (TMwMinute& m : b.Tag->Werte.Slot(i).Minuten) {
+            m.Kanalwerte[0].LPeak = 6500;  // channel 1: 55 dB, peaks 65 dB, all green
+            m.Kanalwerte[1].Leq = 6000;    // channel 2: 60 dB...
+            m.Kanalwerte[1].LPeak = 12000; // ...with peaks above the graph's maximum
+        }
+    }
+    ASSERT_TRUE(b.Drucken());
+    const QImage bild = GrafikBitmap(b.Pdf);
+    ASSERT_EQ(bild.size(), QSize(12 * 60, 800));
+
+    // The strips as the report lays them out on its bitmap.
+    auto grafik = TGrafikHelper::InitProtokoll(nullptr, b.Tag.get(), nullptr);
+    grafik->ResizeProtokoll(RectF(0, 0, bild.width() - 6, bild.height()));
+    const auto rot = [](QRgb p) { return qRed(p) > 200 && qGreen(p) < 90 && qBlue(p) < 90; };
+    const auto roteZeilen = [&](const TRectF& s) {
+        int n = 0;
+        for (int y = static_cast<int>(s.top()) - 2; y <= s.bottom() + 2; ++y)
+            for (int x = static_cast<int>(s.left()); x < s.right(); ++x)
+                if (rot(bild.pixel(x, y))) {
+                    ++n;
+                    break;
+                }
+        return n;
+    };
+    EXPECT_EQ(roteZeilen(grafik->Strip(0)), 0);
+    // Channel 2's red marks are there, at the top of its own strip.
+    const TRectF s1 = grafik->Strip(1);
+    EXPECT_GT(roteZeilen(s1), 0);
+    EXPECT_EQ(roteZeilen(RectF(s1.left(), s1.top() + 4, s1.right(), s1.bottom())), 0);
 }
 
 // Pixels of the graph's page that look like the colour.
