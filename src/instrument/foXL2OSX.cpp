@@ -34,15 +34,9 @@ template <class F> void handleEvent(F&& f) {
     }
 }
 
-// Appends text as a new line; the meter's line ends become the memo's. The memo then keeps
-// at most kMemoMaxZeichen characters, dropping whole lines from the top where it can.
-void appendLine(QPlainTextEdit* memo, QString text) {
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\r', u'\n');
-    if (text.endsWith(u'\n'))
-        text.chop(1);
-    memo->appendPlainText(text);
-    QTextDocument* doc = memo->document();
+// Drops lines from the top until the document holds at most kMemoMaxZeichen characters; a
+// single longer line loses its start.
+void keepTail(QTextDocument* doc) {
     const int excess = doc->characterCount() - TfrmXL2::kMemoMaxZeichen;
     if (excess <= 0)
         return;
@@ -54,6 +48,30 @@ void appendLine(QPlainTextEdit* memo, QString text) {
     c.setPosition(0);
     c.setPosition(cut, QTextCursor::KeepAnchor);
     c.removeSelectedText();
+}
+
+// A document always holds one block, so an empty one holds either no line or one empty line.
+// The first block carries this mark once the memo holds a line.
+constexpr int kHoldsLine = 1;
+
+// Appends text as a new line, also an empty one; the meter's line ends become the memo's.
+void appendLine(QPlainTextEdit* memo, QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    if (text.endsWith(u'\n'))
+        text.chop(1);
+    QTextDocument* doc = memo->document();
+    if (doc->isEmpty() && doc->firstBlock().userState() == kHoldsLine) {
+        // appendPlainText would write into that one empty line instead of adding one.
+        QTextCursor c(doc);
+        c.movePosition(QTextCursor::End);
+        c.insertBlock();
+        c.insertText(text);
+    } else {
+        memo->appendPlainText(text);
+    }
+    keepTail(doc);
+    doc->firstBlock().setUserState(kHoldsLine);
 }
 
 QPlainTextEdit* newMemo(QWidget* parent) {

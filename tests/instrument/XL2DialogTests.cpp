@@ -224,6 +224,28 @@ TEST_F(XL2Dialog, WholeDialogueThenPolls) {
     EXPECT_EQ(initLines().size(), 7);
 }
 
+TEST_F(XL2Dialog, ReplyLogTakesOneLinePerTickFromAnEmptyLog) {
+    dlg->cbXl2Protokollieren->setChecked(true);
+    dlg->btnXl2OpenClick();
+    const QPlainTextEdit* log = dlg->memProtokoll;
+    ASSERT_TRUE(log->toPlainText().isEmpty());
+    // A silent meter, through the start-up and on into the poll: every tick an empty line.
+    for (int tick = 1; tick <= 33; ++tick) {
+        meter.Received(0, 0);
+        dlg->Timer1Timer();
+        ASSERT_EQ(log->document()->blockCount(), tick);
+        ASSERT_EQ(log->toPlainText(), QString(tick - 1, u'\n'));
+    }
+    EXPECT_EQ(dlg->Xl2InitSteps(), isStart);
+    // A reply then follows on a line of its own, and so does the next silence.
+    meter.Received(0, 0);
+    meter.Send("HIGH\r\n");
+    dlg->Timer1Timer();
+    meter.Received(0, 0);
+    dlg->Timer1Timer();
+    EXPECT_EQ(log->toPlainText(), QString(33, u'\n') + q("HIGH\n"));
+}
+
 TEST_F(XL2Dialog, ReplySplitOverTwoTicks) {
     runToPolling();
     const QByteArray reply = meter.Answer(XL2Batches::Abfrage());
