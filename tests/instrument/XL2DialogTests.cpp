@@ -246,6 +246,27 @@ TEST_F(XL2Dialog, ReplyLogTakesOneLinePerTickFromAnEmptyLog) {
     EXPECT_EQ(log->toPlainText(), QString(33, u'\n') + q("HIGH\n"));
 }
 
+TEST_F(XL2Dialog, BytesWaitingAtTheOpenAreNotTheIdentification) {
+    const QString identified = q("   Initialisierungsergebnis: XL2 Test, 0001, 1.00");
+    // The answer to a poll waits on the line before the first open.
+    meter.Send(meter.Answer(XL2Batches::Abfrage()));
+    dlg->btnXl2OpenClick();
+    exchange(XL2Batches::Identifikation());
+    EXPECT_EQ(initLines().at(1), identified);
+
+    // "Trennen" while the answer to the last poll is on its way, then "Verbinden".
+    exchange(XL2Batches::Kalibrierung());
+    exchange(XL2Batches::Korrektur());
+    ASSERT_EQ(meter.Received(23 + 366), XL2Batches::Start() + XL2Batches::Abfrage());
+    meter.Send(meter.Answer(XL2Batches::Abfrage()));
+    dlg->btnXl2OpenClick();
+    dlg->btnXl2OpenClick();
+    ASSERT_TRUE(dlg->XComPort.Active());
+    exchange(XL2Batches::Identifikation());
+    EXPECT_EQ(lastInitLine(), q("Kalibrierungsdaten abfragen"));
+    EXPECT_EQ(initLines().at(initLines().size() - 2), identified);
+}
+
 TEST_F(XL2Dialog, ReplySplitOverTwoTicks) {
     runToPolling();
     const QByteArray reply = meter.Answer(XL2Batches::Abfrage());
