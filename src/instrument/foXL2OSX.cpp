@@ -4,6 +4,7 @@
 #include "ErrorReporting.h"
 #include "FormatSettings.h"
 #include "uXL2Batches.h"
+#include "uXL2Grid.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,6 +19,7 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 TfrmXL2* frmXL2 = nullptr;
 
@@ -92,6 +94,7 @@ const QString kID = QStringLiteral("ID");
 TfrmXL2::TfrmXL2(QWidget* parent) : QDialog(parent) {
     BuildComponents();
     FormCreate();
+    FitGrid();
 }
 
 TfrmXL2::~TfrmXL2() {
@@ -144,15 +147,16 @@ void TfrmXL2::BuildComponents() {
     btnXl2Open->setEnabled(false);
     connect(btnXl2Open, &QPushButton::clicked, this, &TfrmXL2::btnXl2OpenClick);
 
-    sgWerte = new QTableWidget(100, 3, tabXL2);
-    sgWerte->setGeometry(16, 72, 189, 173);
+    sgWerte = new QTableWidget(100, XL2Grid::kColumns, tabXL2);
+    sgWerte->setGeometry(16, 72, XL2Grid::kWidth, XL2Grid::kHeight);
     sgWerte->verticalHeader()->hide();
     sgWerte->verticalHeader()->setMinimumSectionSize(1);
-    sgWerte->verticalHeader()->setDefaultSectionSize(21);
-    sgWerte->setColumnWidth(0, 66);
-    sgWerte->setColumnWidth(1, 60);
-    sgWerte->setColumnWidth(2, 60);
+    // The rows below the timer stay empty: nothing to scroll to.
+    for (int row = XL2Grid::kShownRows; row < sgWerte->rowCount(); ++row)
+        sgWerte->setRowHidden(row, true);
     sgWerte->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // One line per cell: the grid is sized to fit each text on it.
+    sgWerte->setWordWrap(false);
 
     memInit = newMemo(tabXL2);
     memInit->setGeometry(224, 72, 509, 289);
@@ -167,6 +171,31 @@ void TfrmXL2::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     TabControl1->setGeometry(8, 8, width() - 16, height() - 68);
     btnClose->move(width() - 229, height() - 48);
+}
+
+void TfrmXL2::showEvent(QShowEvent* event) {
+    // A style loaded since the last showing may have changed the grid's font or padding.
+    FitGrid();
+    QDialog::showEvent(event);
+}
+
+void TfrmXL2::FitGrid() {
+    // The table's own measure of its cells (public only as an item view's).
+    const QAbstractItemView* view = sgWerte;
+    XL2Grid::Needs needs;
+    for (int col = 0; col < XL2Grid::kColumns; ++col)
+        needs.columnWidths[col] = view->sizeHintForColumn(col);
+    for (int row = 0; row < XL2Grid::kShownRows; ++row)
+        needs.rowHeight = std::max(needs.rowHeight, view->sizeHintForRow(row));
+    // As the grid sizes its header.
+    const QHeaderView* header = sgWerte->horizontalHeader();
+    needs.headerHeight = std::max(header->minimumHeight(), header->sizeHint().height());
+    needs.frameWidth = sgWerte->frameWidth();
+    const XL2Grid::Layout layout = XL2Grid::Arrange(needs);
+    for (int col = 0; col < XL2Grid::kColumns; ++col)
+        sgWerte->setColumnWidth(col, layout.columnWidths[col]);
+    sgWerte->verticalHeader()->setDefaultSectionSize(layout.rowHeight);
+    sgWerte->resize(layout.width, layout.height);
 }
 
 void TfrmXL2::FormCreate() {
