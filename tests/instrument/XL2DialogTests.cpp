@@ -283,10 +283,11 @@ TEST_F(XL2Dialog, ValueGridShowsEveryFilledRowUncut) {
     };
     const char* captions[] = {"LF", "LS", "Lpeak", "LpeakH", "Leq Block", "Leq dt", "k1 / k2"};
     for (const Case& c : cases) {
+        // As in the program: the dialog is made at the start, a style and a font come later.
+        TfrmXL2 d;
         if (c.style)
             qApp->setStyleSheet(QString::fromUtf8(
                 testsupport::readFile(q(SONVIK_FIXTURES "/../../resources/") + q(c.style))));
-        TfrmXL2 d;
         if (c.pixelSize) {
             QFont f = d.font();
             f.setPixelSize(c.pixelSize);
