@@ -4,6 +4,7 @@
 #include "ErrorReporting.h"
 #include "FormatSettings.h"
 #include "uXL2Batches.h"
+#include "uXL2Grid.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,6 +19,7 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 TfrmXL2* frmXL2 = nullptr;
 
@@ -34,15 +36,9 @@ template <class F> void handleEvent(F&& f) {
     }
 }
 
-// Appends text as a new line; the meter's line ends become the memo's. The memo then keeps
-// at most kMemoMaxZeichen characters, dropping whole lines from the top where it can.
-void appendLine(QPlainTextEdit* memo, QString text) {
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\r', u'\n');
-    if (text.endsWith(u'\n'))
-        text.chop(1);
-    memo->appendPlainText(text);
-    QTextDocument* doc = memo->document();
+// Drops lines from the top until the document holds at most kMemoMaxZeichen characters; a
+// single longer line loses its start.
+void keepTail(QTextDocument* doc) {
     const int excess = doc->characterCount() - TfrmXL2::kMemoMaxZeichen;
     if (excess <= 0)
         return;
@@ -54,6 +50,30 @@ void appendLine(QPlainTextEdit* memo, QString text) {
     c.setPosition(0);
     c.setPosition(cut, QTextCursor::KeepAnchor);
     c.removeSelectedText();
+}
+
+// A document always holds one block, so an empty one holds either no line or one empty line.
+// The first block carries this mark once the memo holds a line.
+constexpr int kHoldsLine = 1;
+
+// Appends text as a new line, also an empty one; the meter's line ends become the memo's.
+void appendLine(QPlainTextEdit* memo, QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    if (text.endsWith(u'\n'))
+        text.chop(1);
+    QTextDocument* doc = memo->document();
+    if (doc->isEmpty() && doc->firstBlock().userState() == kHoldsLine) {
+        // appendPlainText would write into that one empty line instead of adding one.
+        QTextCursor c(doc);
+        c.movePosition(QTextCursor::End);
+        c.insertBlock();
+        c.insertText(text);
+    } else {
+        memo->appendPlainText(text);
+    }
+    keepTail(doc);
+    doc->firstBlock().setUserState(kHoldsLine);
 }
 
 QPlainTextEdit* newMemo(QWidget* parent) {
@@ -74,6 +94,7 @@ const QString kID = QStringLiteral("ID");
 TfrmXL2::TfrmXL2(QWidget* parent) : QDialog(parent) {
     BuildComponents();
     FormCreate();
+    FitGrid();
 }
 
 TfrmXL2::~TfrmXL2() {
@@ -126,15 +147,16 @@ void TfrmXL2::BuildComponents() {
     btnXl2Open->setEnabled(false);
     connect(btnXl2Open, &QPushButton::clicked, this, &TfrmXL2::btnXl2OpenClick);
 
-    sgWerte = new QTableWidget(100, 3, tabXL2);
-    sgWerte->setGeometry(16, 72, 189, 173);
+    sgWerte = new QTableWidget(100, XL2Grid::kColumns, tabXL2);
+    sgWerte->setGeometry(16, 72, XL2Grid::kWidth, XL2Grid::kHeight);
     sgWerte->verticalHeader()->hide();
     sgWerte->verticalHeader()->setMinimumSectionSize(1);
-    sgWerte->verticalHeader()->setDefaultSectionSize(21);
-    sgWerte->setColumnWidth(0, 66);
-    sgWerte->setColumnWidth(1, 60);
-    sgWerte->setColumnWidth(2, 60);
+    // The rows below the timer stay empty: nothing to scroll to.
+    for (int row = XL2Grid::kShownRows; row < sgWerte->rowCount(); ++row)
+        sgWerte->setRowHidden(row, true);
     sgWerte->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // One line per cell: the grid is sized to fit each text on it.
+    sgWerte->setWordWrap(false);
 
     memInit = newMemo(tabXL2);
     memInit->setGeometry(224, 72, 509, 289);
@@ -149,6 +171,31 @@ void TfrmXL2::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     TabControl1->setGeometry(8, 8, width() - 16, height() - 68);
     btnClose->move(width() - 229, height() - 48);
+}
+
+void TfrmXL2::showEvent(QShowEvent* event) {
+    // A style loaded since the last showing may have changed the grid's font or padding.
+    FitGrid();
+    QDialog::showEvent(event);
+}
+
+void TfrmXL2::FitGrid() {
+    // The table's own measure of its cells (public only as an item view's).
+    const QAbstractItemView* view = sgWerte;
+    XL2Grid::Needs needs;
+    for (int col = 0; col < XL2Grid::kColumns; ++col)
+        needs.columnWidths[col] = view->sizeHintForColumn(col);
+    for (int row = 0; row < XL2Grid::kShownRows; ++row)
+        needs.rowHeight = std::max(needs.rowHeight, view->sizeHintForRow(row));
+    // As the grid sizes its header.
+    const QHeaderView* header = sgWerte->horizontalHeader();
+    needs.headerHeight = std::max(header->minimumHeight(), header->sizeHint().height());
+    needs.frameWidth = sgWerte->frameWidth();
+    const XL2Grid::Layout layout = XL2Grid::Arrange(needs);
+    for (int col = 0; col < XL2Grid::kColumns; ++col)
+        sgWerte->setColumnWidth(col, layout.columnWidths[col]);
+    sgWerte->verticalHeader()->setDefaultSectionSize(layout.rowHeight);
+    sgWerte->resize(layout.width, layout.height);
 }
 
 void TfrmXL2::FormCreate() {

@@ -99,6 +99,8 @@ public:
 
 private:
     void BuildComponents();
+    // Sizes the value grid so that the platform's font shows every filled row uncut.
+    void FitGrid();
     void SetZelle(int col, int row, const QString& text);
     void Timer1TimerBody();
 
@@ -116,6 +118,7 @@ private:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 };
 
 extern TfrmXL2* frmXL2;

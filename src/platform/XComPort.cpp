@@ -97,6 +97,11 @@ void TXComPort::SetActive(bool value) {
     m_port.clearError();
     if (!m_port.open(QIODevice::ReadWrite))
         FailFromPort();
+    // What waits on the line now was sent before this open (say, the answer to a request of an
+    // earlier connection) and answers nothing asked on this one. Should the device refuse the
+    // flush, those bytes are read like any others.
+    if (!m_port.clear(QSerialPort::Input))
+        m_port.clearError();
     if (AfterOpen)
         AfterOpen(*this);
 }

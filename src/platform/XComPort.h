@@ -73,8 +73,9 @@ public:
     QSerialPort::StopBits StopBits = QSerialPort::OneStop;
 
     bool Active() const;
-    // True opens the device and then raises AfterOpen (only after a successful open); false
-    // closes it and then raises AfterClose. Both events come inside the call.
+    // True opens the device, discards what was waiting on it, and then raises AfterOpen (only
+    // after a successful open); false closes it and then raises AfterClose. Both events come
+    // inside the call.
     void SetActive(bool value);
 
     // Writes the bytes; the device takes them without the caller waiting.

@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 PtyMeter::PtyMeter() {
@@ -16,6 +17,13 @@ PtyMeter::PtyMeter() {
         return;
     }
     ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
+    // A serial line carries the bytes as they are, also before the port is opened: no echo
+    // back to the meter, no translated line ends.
+    termios raw{};
+    if (::tcgetattr(m_slave, &raw) == 0) {
+        ::cfmakeraw(&raw);
+        ::tcsetattr(m_slave, TCSANOW, &raw);
+    }
     m_slavePath = QString::fromLocal8Bit(name);
 }
 

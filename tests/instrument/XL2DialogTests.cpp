@@ -6,6 +6,7 @@
 #include "FormatSettings.h"
 #include "PtyMeter.h"
 #include "QStringPrinter.h"
+#include "TestSupport.h"
 #include "XComPort.h"
 #include "foXL2OSX.h"
 #include "uXL2Batches.h"
@@ -20,6 +21,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -222,6 +225,102 @@ TEST_F(XL2Dialog, WholeDialogueThenPolls) {
     poll();
     EXPECT_EQ(dlg->Zelle(1, 0), q("57,5 "));
     EXPECT_EQ(initLines().size(), 7);
+}
+
+TEST_F(XL2Dialog, ReplyLogTakesOneLinePerTickFromAnEmptyLog) {
+    dlg->cbXl2Protokollieren->setChecked(true);
+    dlg->btnXl2OpenClick();
+    const QPlainTextEdit* log = dlg->memProtokoll;
+    ASSERT_TRUE(log->toPlainText().isEmpty());
+    // A silent meter, through the start-up and on into the poll: every tick an empty line.
+    for (int tick = 1; tick <= 33; ++tick) {
+        meter.Received(0, 0);
+        dlg->Timer1Timer();
+        ASSERT_EQ(log->document()->blockCount(), tick);
+        ASSERT_EQ(log->toPlainText(), QString(tick - 1, u'\n'));
+    }
+    EXPECT_EQ(dlg->Xl2InitSteps(), isStart);
+    // A reply then follows on a line of its own, and so does the next silence.
+    meter.Received(0, 0);
+    meter.Send("HIGH\r\n");
+    dlg->Timer1Timer();
+    meter.Received(0, 0);
+    dlg->Timer1Timer();
+    EXPECT_EQ(log->toPlainText(), QString(33, u'\n') + q("HIGH\n"));
+}
+
+TEST_F(XL2Dialog, BytesWaitingAtTheOpenAreNotTheIdentification) {
+    const QString identified = q("   Initialisierungsergebnis: XL2 Test, 0001, 1.00");
+    // The answer to a poll waits on the line before the first open.
+    meter.Send(meter.Answer(XL2Batches::Abfrage()));
+    dlg->btnXl2OpenClick();
+    exchange(XL2Batches::Identifikation());
+    EXPECT_EQ(initLines().at(1), identified);
+
+    // "Trennen" while the answer to the last poll is on its way, then "Verbinden".
+    exchange(XL2Batches::Kalibrierung());
+    exchange(XL2Batches::Korrektur());
+    ASSERT_EQ(meter.Received(23 + 366), XL2Batches::Start() + XL2Batches::Abfrage());
+    meter.Send(meter.Answer(XL2Batches::Abfrage()));
+    dlg->btnXl2OpenClick();
+    dlg->btnXl2OpenClick();
+    ASSERT_TRUE(dlg->XComPort.Active());
+    exchange(XL2Batches::Identifikation());
+    EXPECT_EQ(lastInitLine(), q("Kalibrierungsdaten abfragen"));
+    EXPECT_EQ(initLines().at(initLines().size() - 2), identified);
+}
+
+TEST_F(XL2Dialog, ValueGridShowsEveryFilledRowUncut) {
+    struct Case {
+        const char* name;
+        int pixelSize; // 0: the platform's font
+        const char* style;
+    };
+    const Case cases[] = {
+        {"platform font", 0, nullptr},
+        {"larger font", 16, nullptr},
+        {"dark style", 0, "Amakrits.Style"},
+    };
+    const char* captions[] = {"LF", "LS", "Lpeak", "LpeakH", "Leq Block", "Leq dt", "k1 / k2"};
+    for (const Case& c : cases) {
+        // As in the program: the dialog is made at the start, a style and a font come later.
+        TfrmXL2 d;
+        if (c.style)
+            qApp->setStyleSheet(QString::fromUtf8(
+                testsupport::readFile(q(SONVIK_FIXTURES "/../../resources/") + q(c.style))));
+        if (c.pixelSize) {
+            QFont f = d.font();
+            f.setPixelSize(c.pixelSize);
+            d.setFont(f);
+        }
+        d.show();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(d.size(), QSize(764, 480)) << c.name;
+        const QTableWidget* g = d.sgWerte;
+        EXPECT_FALSE(g->verticalScrollBar()->isVisible()) << c.name;
+        EXPECT_FALSE(g->horizontalScrollBar()->isVisible()) << c.name;
+        EXPECT_EQ(g->rowCount(), 100) << c.name;
+        const QRect viewport = g->viewport()->rect();
+        for (int row = 0; row < 8; ++row)
+            for (int col = 0; col < 3; ++col) {
+                const QRect cell = g->visualRect(g->model()->index(row, col));
+                EXPECT_TRUE(viewport.contains(cell)) << c.name << ": row " << row << " col " << col;
+            }
+        // A cell's text keeps the style's margin on either side.
+        const QFontMetrics fm(g->font());
+        const int margin = g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1;
+        for (int row = 0; row < 7; ++row) {
+            const QRect cell = g->visualRect(g->model()->index(row, 0));
+            EXPECT_LE(fm.horizontalAdvance(q(captions[row])) + 2 * margin, cell.width())
+                << c.name << ": " << captions[row];
+            EXPECT_LE(fm.height(), cell.height()) << c.name << ": " << captions[row];
+        }
+        // The grid keeps its place beside the step log, inside its tab.
+        EXPECT_EQ(g->pos(), QPoint(16, 72)) << c.name;
+        EXPECT_LT(g->geometry().right(), d.memInit->geometry().left()) << c.name;
+        EXPECT_TRUE(d.tabXL2->rect().contains(g->geometry())) << c.name;
+        qApp->setStyleSheet(QString());
+    }
 }
 
 TEST_F(XL2Dialog, ReplySplitOverTwoTicks) {

@@ -210,6 +210,33 @@ TEST(XComPort, WriteAndReadWithoutWaiting) {
     EXPECT_TRUE(lp.events.filter(q("error")).isEmpty());
 }
 
+TEST(XComPort, InputFromBeforeTheOpenIsDiscarded) {
+    Pty pty;
+    LoggedPort lp;
+    lp.port.SetDeviceName(pty.path);
+    // Waiting in the terminal before the first open.
+    pty.send("HIGH\r\n62.4 dB\r\n");
+    lp.port.SetActive(true);
+    EXPECT_TRUE(lp.port.ReadAnsiString().isEmpty());
+
+    // Taken into the port's own buffer by the event loop, then the port is closed; more arrives
+    // while it is closed.
+    pty.send("1234.567 sec, RUNNING\r\n");
+    QElapsedTimer spin;
+    spin.start();
+    while (spin.elapsed() < 50)
+        QCoreApplication::processEvents();
+    lp.port.SetActive(false);
+    pty.send("HIGH\r\n");
+    lp.port.SetActive(true);
+    EXPECT_TRUE(lp.port.ReadAnsiString().isEmpty());
+
+    // What arrives after the open is read whole.
+    pty.send("XL2, 0001\r\n");
+    EXPECT_EQ(lp.port.ReadAnsiString(), QByteArray("XL2, 0001\r\n"));
+    EXPECT_TRUE(lp.events.filter(q("error")).isEmpty());
+}
+
 TEST(XComPort, ReadTakesABoundedAmount) {
     Pty pty;
     LoggedPort lp;
