@@ -578,8 +578,16 @@ TEST_F(SettingsDialog, OddCountsOpenAndAddWithoutLosingPresets) {
         // Unreadable: the four defaults are written, and the new preset follows them.
         {"[Einstellungen]\nCount=viele\n", 4, "Einstellung_1", 5},
         {"[Einstellungen]\nCount=99999999999\n", 4, "Einstellung_1", 5},
-        // Negative: nothing listed, nothing written until a preset is added.
+        // ... where a preset of the file stays; the defaults fill only the free places.
+        {"[Einstellungen]\nCount=viele\n[Einstellung_1]\nName=Eins\n", 4, "Einstellung_1", 5},
+        // Negative: nothing listed, nothing written until a preset is added, and the new one
+        // goes where it overwrites none.
         {"[Einstellungen]\nCount=-3\n", 0, "", 1},
+        {"[Einstellungen]\nCount=-3\n[Einstellung_1]\nName=Eins\n", 0, "", 2},
+        // Too small: the presets behind the count are listed again, none is overwritten.
+        {"[Einstellungen]\nCount=1\n[Einstellung_1]\nName=Eins\n[Einstellung_2]\nName=Zwei\n"
+         "[Einstellung_3]\n[Einstellung_4]\nName=Vier\n",
+         1, "Einstellung_1", 3},
         // Huge: the list holds what it can; no preset can be added behind it.
         {"[Einstellungen]\nCount=2000000000\n[Einstellung_1]\nName=Eins\n"
          "Bemerkung_Zeilenzahl=2000000000\n",
@@ -608,10 +616,24 @@ TEST_F(SettingsDialog, OddCountsOpenAndAddWithoutLosingPresets) {
         const QString neu = PresetSection(c.countAfterAdd - 1);
         EXPECT_EQ(Disk(neu, "Name"), Ohne) << c.file;
         EXPECT_EQ(d->Sec(), neu) << c.file;
-        if (c.listed == 4) {
-            EXPECT_EQ(Disk("Einstellung_1", "Name"), QStringLiteral("Standard")) << c.file;
+        EXPECT_EQ(d->cmbEinstellungen->count(), c.countAfterAdd) << c.file;
+        if (c.listed > 0) {
             EXPECT_EQ(Disk("Einstellung_1", "VuMin"), QStringLiteral("70")) << c.file;
         }
+        // Every preset the file held keeps its name; the defaults went to free places only.
+        TStringIniFile vorher;
+        vorher.SetAsString(QString::fromUtf8(c.file));
+        QStringList gehalten;
+        vorher.ReadSections(gehalten);
+        for (const QString& sec : gehalten) {
+            if (sec.startsWith(QStringLiteral("Einstellung_")) && vorher.SectionExists(sec)) {
+                EXPECT_EQ(Disk(sec, "Name"), vorher.ReadString(sec, "Name", "")) << c.file;
+            }
+        }
+        for (int i = 0; i < c.countAfterAdd; ++i)
+            EXPECT_EQ(d->cmbEinstellungen->itemText(i),
+                      ini->ReadString(PresetSection(i), "Name", ""))
+                << c.file;
     }
 }
 
