@@ -349,6 +349,62 @@ TEST_F(SettingsDialog, StoredLevelsShowClampedAndAreWrittenAsShown) {
     EXPECT_EQ(Disk("Einstellung_1", "Dosis1"), QStringLiteral("99.5"));
 }
 
+TEST_F(SettingsDialog, TypedLevelsAreClampedAndTakeAPointAsDecimalSeparator) {
+    auto d = Oeffnen();
+    d->show();
+    QApplication::setActiveWindow(d.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+    const struct {
+        TSettingsSpinBox* spin;
+        const char* key;
+    } spins[] = {{d->spinAbObenMin, "AbObenMin"},
+                 {d->spinAbObenGelb, "AbObenGelb"},
+                 {d->spinAbObenRot, "AbObenRot"},
+                 {d->spinAbUntenMin, "AbUntenMin"},
+                 {d->spinAbUntenGelb, "AbUntenGelb"},
+                 {d->spinAbUntenRot, "AbUntenRot"},
+                 {d->spinVuMin, "VuMin"},
+                 {d->spinVuGelb, "VuGelb"},
+                 {d->spinVuRot, "VuRot"},
+                 {d->spinVuMax, "VuMax"},
+                 {d->spinGrafikMin, "GrafikMin"},
+                 {d->spinGrafikGelb, "GrafikGelb"},
+                 {d->spinGrafikRot, "GrafikRot"},
+                 {d->spinGrafikMax, "GrafikMax"},
+                 {d->spinGrafikPeakGelb, "GrafikPeakGelb"},
+                 {d->spinGrafikPeakRot, "GrafikPeakRot"},
+                 {d->spinDosis1, "Dosis1"},
+                 {d->spinDosis2, "Dosis2"}};
+    EXPECT_EQ(std::size(spins),
+              static_cast<std::size_t>(d->findChildren<TSettingsSpinBox*>().size()));
+    const struct {
+        const char* typed;
+        Qt::Key leave;
+        const char* shown;
+    } cases[] = {{"150", Qt::Key_Tab, "140"},      {"30", Qt::Key_Tab, "40"},
+                 {"85.5", Qt::Key_Tab, "85,5"},    {"-", Qt::Key_Tab, "85,5"}, // no number yet
+                 {"-7", Qt::Key_Return, "40"},     {"99,25", Qt::Key_Tab, "99,25"},
+                 {"141.5", Qt::Key_Return, "140"}, {"120,", Qt::Key_Tab, "120"}};
+    for (const auto& s : spins) {
+        d->PageControl->setCurrentWidget(d->tabVU->isAncestorOf(s.spin) ? d->tabVU
+                                                                        : d->tabAnzeigebereiche);
+        for (const auto& c : cases) {
+            s.spin->setFocus();
+            s.spin->selectAll();
+            QTest::keyClicks(s.spin, QLatin1String(c.typed));
+            QTest::keyClick(s.spin, c.leave);
+            EXPECT_EQ(s.spin->text(), QLatin1String(c.shown)) << s.key << " " << c.typed;
+            EXPECT_EQ(ini->ReadString("Einstellung_1", QLatin1String(s.key), ""),
+                      QLatin1String(c.shown))
+                << s.key << " " << c.typed;
+        }
+    }
+    EXPECT_TRUE(d->isVisible()); // Return neither adds a preset nor closes
+    d->done(QDialog::Accepted);
+    for (const auto& s : spins)
+        EXPECT_EQ(Disk("Einstellung_1", s.key), QStringLiteral("120")) << s.key;
+}
+
 TEST_F(SettingsDialog, ColourSchemesWriteTheStyleGroup) {
     auto d = Oeffnen();
     d->PageControl->setCurrentWidget(d->tabStyle);
