@@ -54,6 +54,11 @@ TMemIniFile::TMemIniFile(const QString& FileName) : m_fileName(FileName) {
 }
 
 QString DecodeSettingsText(const QByteArray& bytes) {
+    // A file saved as "Unicode" says so in its byte-order mark; read as bytes it would lose
+    // every line.
+    if (const auto bom = QStringConverter::encodingForData(bytes);
+        bom && *bom != QStringConverter::Utf8)
+        return QStringDecoder(*bom)(bytes);
     // The decoder drops a leading byte-order mark, which would otherwise hide the first header.
     // Stateless: a sequence cut off at the end is an error, not a wait for more bytes.
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);

@@ -18,5 +18,6 @@ private:
 };
 
 // The text of a settings file's bytes: UTF-8 when they are valid UTF-8 (a leading byte-order
-// mark dropped), otherwise Windows-1252, as older files were written.
+// mark dropped), otherwise Windows-1252, as older files were written; UTF-16 or UTF-32 when a
+// byte-order mark says so.
 QString DecodeSettingsText(const QByteArray& bytes);

@@ -85,6 +85,8 @@ TEST(SettingsFileText, Utf8OrElseWindows1252) {
         // A UTF-8 sequence cut off at the end is no UTF-8 either.
         {"Name=Gr\xc3", QString::fromUtf8("Name=GrÃ")},
         {"\xef\xbb\xbfName=\xe4", QString::fromUtf8("Name=ä")},
+        // Saved as "Unicode".
+        {QByteArray("\xff\xfe[\0\xe4\0]\0\r\0\n\0", 12), QString::fromUtf8("[ä]\r\n")},
     };
     for (const auto& c : cases)
         EXPECT_EQ(DecodeSettingsText(c.bytes), c.text) << c.bytes.toHex(' ').toStdString();
