@@ -36,6 +36,8 @@ QString DecodeCp1252(QByteArrayView bytes) {
 } // namespace
 
 TMemIniFile::TMemIniFile(const QString& FileName) : m_fileName(FileName) {
+    // The user's notes in the file are written back with it.
+    SetKeepComments(true);
     QFile f(m_fileName);
     if (!f.exists())
         return; // first start: every key takes its default

@@ -5,8 +5,9 @@
 // The settings file: an ini document bound to a path, read when created (a missing file gives
 // an empty document) and written only by UpdateFile, atomically, so a crash or a full disk
 // never leaves half a file. A failed write raises Exception with the reason. It is written
-// back whole, so it keeps what a hand-edited or older file holds: a NUL byte ends a line, not
-// the file, and a file that is not UTF-8 is read as Windows-1252 and written back as UTF-8.
+// back whole, so it keeps what a hand-edited or older file holds: comments, a NUL byte ends a
+// line, not the file, and a file that is not UTF-8 is read as Windows-1252 and written back as
+// UTF-8.
 class TMemIniFile : public TStringIniFile {
 public:
     explicit TMemIniFile(const QString& FileName);

@@ -381,12 +381,12 @@ TEST_F(SettingsRoundTrip, HandEditedFilesKeepEveryLineAfterAStartAndClose) {
         QStringList lines;  // in the file afterwards, in this order, among the viewer's own
     } cases[] = {
         {"NUL",
-         QByteArrayLiteral("[Einstellungen]\r\nCount=2\r\n[Einstellung_1]\r\nName=Eins\0"
-                           "[Einstellung_2]\r\nName=Zwei\r\nVuMin=70\r\n"),
+         QByteArrayLiteral("; von Hand\r\n[Einstellungen]\r\nCount=2\r\n[Einstellung_1]\r\n"
+                           "Name=Eins\0[Einstellung_2]\r\nName=Zwei\r\n; leiser\r\nVuMin=70\r\n"),
          false,
          {"Eins", "Zwei"},
-         {"[Einstellungen]", "Count=2", "[Einstellung_1]", "Name=Eins", "[Einstellung_2]",
-          "Name=Zwei", "VuMin=70"}},
+         {"; von Hand", "[Einstellungen]", "Count=2", "[Einstellung_1]", "Name=Eins",
+          "[Einstellung_2]", "Name=Zwei", "; leiser", "VuMin=70"}},
         {"Windows-1252",
          QByteArrayLiteral("[Form]\r\nName=B\xfchne S\xfc"
                            "d\r\n[Einstellungen]\r\nCount=1\r\n"

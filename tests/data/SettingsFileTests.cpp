@@ -108,6 +108,17 @@ TEST_F(SettingsFile, OlderFileAndANulKeepEveryLetterAndLine) {
                                             "[Einstellung_2]\nName=Zw\nei \xe2\x82\xac\n\n"));
 }
 
+TEST_F(SettingsFile, CommentsStayWhereTheyStood) {
+    WriteBytes(path(), QByteArray("; von Hand\r\nohne Abschnitt\r\n[Form]\r\n;Width=640\r\n"
+                                  "Width=800\r\n  ; [Alt]  \r\n"));
+    TMemIniFile ini(path());
+    EXPECT_EQ(ini.ReadInteger("Form", "Width", 0), 800);
+    ini.WriteInteger("Form", "Height", 600);
+    ini.UpdateFile();
+    EXPECT_EQ(ReadBytes(path()), QByteArray("; von Hand\nohne Abschnitt\n[Form]\n;Width=640\n"
+                                            "Width=800\n; [Alt]\nHeight=600\n\n"));
+}
+
 TEST_F(SettingsFile, FileThatCannotBeReadIsNotTakenForAnEmptyOne) {
     // A folder in place of the file cannot be read, not even by root.
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Sonvik 2016.ini")));
