@@ -110,6 +110,8 @@ struct TStringIniFile::Impl {
     std::vector<std::unique_ptr<Section>> sections;
     mutable NameIndex index; // of the section names
     bool caseSensitive = false;
+    bool keepComments = false;
+    QStringList preamble; // comments and other lines before the first section, when kept
 
     Section* Find(const QString& name) const {
         if (!index.Valid())
@@ -143,6 +145,7 @@ struct TStringIniFile::Impl {
 
     void RemoveAll() {
         sections.clear();
+        preamble.clear();
         index.Invalidate();
     }
 };
@@ -153,6 +156,8 @@ TStringIniFile::~TStringIniFile() = default;
 
 QString TStringIniFile::AsString() const {
     qsizetype total = 0;
+    for (const QString& line : d->preamble)
+        total += line.size() + 1;
     for (const auto& s : d->sections) {
         total += s->name.size() + 3 + 1; // "[name]" LF and the closing empty line
         for (const QString& line : s->lines)
@@ -160,6 +165,10 @@ QString TStringIniFile::AsString() const {
     }
     QString out;
     out.reserve(total);
+    for (const QString& line : d->preamble) {
+        out += line;
+        out += QLatin1Char('\n');
+    }
     for (const auto& s : d->sections) {
         out += QLatin1Char('[');
         out += s->name;
@@ -197,15 +206,20 @@ void TStringIniFile::SetAsString(const QString& text) {
         if (pos < size && rest[pos] == QLatin1Char('\n'))
             ++pos;
 
-        if (line.isEmpty() || line.front() == QLatin1Char(';'))
+        if (line.isEmpty())
             continue;
-        if (line.size() >= 2 && line.front() == QLatin1Char('[') &&
+        const bool comment = line.front() == QLatin1Char(';');
+        if (!comment && line.size() >= 2 && line.front() == QLatin1Char('[') &&
             line.back() == QLatin1Char(']')) {
             current = &d->Append(Trim(line.sliced(1, line.size() - 2)).toString());
             continue;
         }
-        if (!current)
+        if (comment || !current) {
+            // Kept verbatim where they stood, as lines that name no key.
+            if (d->keepComments)
+                (current ? current->lines : d->preamble).append(line.toString());
             continue;
+        }
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         if (eq < 0) {
             current->lines.append(line.toString());
@@ -329,6 +343,10 @@ void TStringIniFile::DeleteKey(const QString& Section, const QString& Ident) {
 }
 
 void TStringIniFile::UpdateFile() {}
+
+void TStringIniFile::SetKeepComments(bool value) {
+    d->keepComments = value;
+}
 
 bool TStringIniFile::ReadBoolJN(const QString& Section, const QString& Ident, bool Default) const {
     const QString v =

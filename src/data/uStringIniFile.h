@@ -43,6 +43,11 @@ public:
     const QStringList* GetCompleteSection(const QString& aSection) const;
     void Clear();
 
+protected:
+    // Whether SetAsString keeps comment lines and lines before the first section (they are
+    // written back by AsString where they stood) instead of skipping them.
+    void SetKeepComments(bool value);
+
 private:
     struct Impl;
     std::unique_ptr<Impl> d;

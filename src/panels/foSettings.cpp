@@ -112,6 +112,10 @@ int TfrmSettings::InitIni(TCustomIniFile* ini) {
     const int count = static_cast<int>(DefaultPresets.size());
     ini->WriteInteger(QStringLiteral("Einstellungen"), QStringLiteral("Count"), count);
     for (int i = 0; i < count; ++i) {
+        // "Count" reads 0 also when it is unreadable or missing in a file that holds presets:
+        // those are the user's and stay as they are.
+        if (PresetHeld(*ini, i))
+            continue;
         const DefaultPreset& p = DefaultPresets[static_cast<std::size_t>(i)];
         const QString sec = PresetSection(i);
         auto write = [&](const char* key, const QString& value) {
@@ -487,8 +491,8 @@ void TfrmSettings::LoadStyleNames() {
 void TfrmSettings::ComboAufbauenIntern() {
     ComboAufbauen(cmbEinstellungen, FMyIni);
     // The count as listed: an unreadable "Count" has just become the four defaults, a negative
-    // one lists nothing, and a huge one lists no more than the list holds. Added presets
-    // follow the last listed one, so no preset is overwritten or lost from the list.
+    // one lists nothing, and a huge one lists no more than the list holds. Added presets go to
+    // the first free section after the listed ones, so no preset is overwritten.
     FCount = cmbEinstellungen->count();
     btnAdd->setEnabled(FCount < MaxPresets);
     if (FMainList && FMainList->currentIndex() < cmbEinstellungen->count())
@@ -680,13 +684,21 @@ void TfrmSettings::memBemerkungExit() {
 }
 
 void TfrmSettings::btnAddClick() {
-    if (FCount >= MaxPresets)
+    // A "Count" below the presets the file holds (negative, unreadable, edited by hand) must
+    // not make the new preset overwrite one of them: it goes to the first free section, and
+    // the presets it passes are listed again.
+    const int neu = FirstFreePreset(*FMyIni, FCount, MaxPresets);
+    if (neu >= MaxPresets) {
+        btnAdd->setEnabled(false);
         return;
-    ++FCount;
-    FMyIni->WriteInteger(QStringLiteral("Einstellungen"), QStringLiteral("Count"), FCount);
-    FMyIni->WriteString(PresetSection(FCount - 1), QStringLiteral("Name"), PresetDefaultName());
-    cmbEinstellungen->addItem(PresetDefaultName());
-    cmbEinstellungen->setCurrentIndex(FCount - 1);
+    }
+    FMyIni->WriteInteger(QStringLiteral("Einstellungen"), QStringLiteral("Count"), neu + 1);
+    FMyIni->WriteString(PresetSection(neu), QStringLiteral("Name"), PresetDefaultName());
+    for (int i = FCount; i <= neu; ++i)
+        cmbEinstellungen->addItem(
+            FMyIni->ReadString(PresetSection(i), QStringLiteral("Name"), PresetDefaultName()));
+    FCount = neu + 1;
+    cmbEinstellungen->setCurrentIndex(neu);
     LoadEinstellungen();
     cmbEinstellungenChange();
     btnAdd->setEnabled(FCount < MaxPresets);

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace {
 
@@ -25,6 +26,17 @@ QString PresetDefaultName() {
 
 QString PresetSection(int index) {
     return QStringLiteral("Einstellung_") + QString::number(index + 1);
+}
+
+bool PresetHeld(const TCustomIniFile& ini, int index) {
+    return ini.SectionExists(PresetSection(index));
+}
+
+int FirstFreePreset(const TCustomIniFile& ini, int first, int limit) {
+    int index = std::max(first, 0);
+    while (index < limit && PresetHeld(ini, index))
+        ++index;
+    return std::min(index, limit);
 }
 
 QString ApplyPreset(TCustomIniFile* ini, const QComboBox* combo, const QString& programFolder,

@@ -17,6 +17,13 @@ QString PresetDefaultName();
 // "Einstellung_0", which holds nothing, so every panel takes its defaults.
 QString PresetSection(int index);
 
+// Whether the preset at position index has a section of its own in ini (any key at all).
+bool PresetHeld(const TCustomIniFile& ini, int index);
+
+// The first position from first on whose section holds no preset, or limit when every
+// position below limit holds one: where a new preset goes without overwriting the user's.
+int FirstFreePreset(const TCustomIniFile& ini, int first, int limit);
+
 // One panel object as the preset application sees it: its LoadIniValues with the settings
 // file, the preset's section and the object's key prefix bound in by the caller.
 struct TPresetTarget {

@@ -7,13 +7,17 @@
 
 // The two kinds of control of the settings dialog that Qt has no ready form of.
 
-// A level in dB: 40 to 140 (a value outside shows clamped), whole steps, shown in the user's
-// number format without needless decimals ("60", "85,5").
+// A level in dB: 40 to 140, whole steps, shown in the user's number format without needless
+// decimals ("60", "85,5"). A value outside the range, stored or typed, is taken clamped to it;
+// a typed point counts as the decimal separator (the number pad's key).
 class TSettingsSpinBox : public QDoubleSpinBox {
     Q_OBJECT
 public:
     explicit TSettingsSpinBox(QWidget* parent = nullptr);
     QString textFromValue(double value) const override;
+    double valueFromText(const QString& text) const override;
+    QValidator::State validate(QString& text, int& pos) const override;
+    void fixup(QString& text) const override;
 };
 
 // A colour chooser: the named colours, each with a swatch. A colour that is not among them gets

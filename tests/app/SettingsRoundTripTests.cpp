@@ -8,6 +8,7 @@
 #include "foSettings.h"
 #include "uComboText.h"
 #include "uMemIniFile.h"
+#include "uPresets.h"
 #include "uSettingsControls.h"
 
 #include <QAbstractSpinBox>
@@ -21,6 +22,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStringDecoder>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -347,4 +349,97 @@ TEST_F(SettingsRoundTrip, EveryGroupChangedInTheDialogIsAppliedAfterARestart) {
     // Full scale: the scale runs from -90 to 0.
     EXPECT_TRUE(vu.contains(QStringLiteral("-90"))) << vu.join("|").toStdString();
     EXPECT_FALSE(vu.contains(QStringLiteral("130"))) << vu.join("|").toStdString();
+}
+
+namespace {
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// The file as the program left it: UTF-8 throughout, one entry per line.
+QStringList WrittenLines() {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(testsupport::readFile(IniPath()));
+    EXPECT_FALSE(utf8.hasError());
+    EXPECT_FALSE(text.contains(QChar::ReplacementCharacter));
+    return text.split(QLatin1Char('\n'));
+}
+
+} // namespace
+
+// Files written by hand or by older versions: one start and close, "Hinzufügen" where the count
+// matters, and every line the user had is in the file afterwards, in its order.
+TEST_F(SettingsRoundTrip, HandEditedFilesKeepEveryLineAfterAStartAndClose) {
+    const struct {
+        const char* name;
+        QByteArray file;
+        bool hinzufuegen;
+        QStringList listed; // the main window's preset list afterwards
+        QStringList lines;  // in the file afterwards, in this order, among the viewer's own
+    } cases[] = {
+        {"NUL",
+         QByteArrayLiteral("; von Hand\r\n[Einstellungen]\r\nCount=2\r\n[Einstellung_1]\r\n"
+                           "Name=Eins\0[Einstellung_2]\r\nName=Zwei\r\n; leiser\r\nVuMin=70\r\n"),
+         false,
+         {"Eins", "Zwei"},
+         {"; von Hand", "[Einstellungen]", "Count=2", "[Einstellung_1]", "Name=Eins",
+          "[Einstellung_2]", "Name=Zwei", "; leiser", "VuMin=70"}},
+        {"Windows-1252",
+         QByteArrayLiteral("[Form]\r\nName=B\xfchne S\xfc"
+                           "d\r\n[Einstellungen]\r\nCount=1\r\n"
+                           "[Einstellung_1]\r\nName=Gro\xdf"
+                           "e B\xfchne\r\n"
+                           "Bemerkung_Zeilenzahl=1\r\nBemerkung_1=\x84"
+                           "Eintritt\x93 5 \x80\r\n"),
+         false,
+         {QString::fromUtf8("Große Bühne")},
+         {"[Form]", QString::fromUtf8("Name=Bühne Süd"), "[Einstellungen]", "Count=1",
+          "[Einstellung_1]", QString::fromUtf8("Name=Große Bühne"), "Bemerkung_Zeilenzahl=1",
+          QString::fromUtf8("Bemerkung_1=„Eintritt“ 5 €")}},
+        {"negative Count",
+         QByteArrayLiteral("[Einstellungen]\nCount=-3\n[Einstellung_1]\nName=Eins\nVuMin=70\n"),
+         true,
+         {"Eins", PresetDefaultName()},
+         {"[Einstellungen]", "Count=2", "[Einstellung_1]", "Name=Eins", "VuMin=70",
+          "[Einstellung_2]", QStringLiteral("Name=") + PresetDefaultName()}},
+        {"unreadable Count",
+         QByteArrayLiteral("[Einstellungen]\nCount=zwei\n[Einstellung_1]\nName=Eins\nVuMin=70\n"),
+         true,
+         {"Eins", "Nacht", "FullScale", "Stylish", PresetDefaultName()},
+         {"[Einstellungen]", "Count=5", "[Einstellung_1]", "Name=Eins", "VuMin=70",
+          "[Einstellung_2]", "Name=Nacht", "[Einstellung_5]",
+          QStringLiteral("Name=") + PresetDefaultName()}},
+    };
+    for (const auto& c : cases) {
+        w.reset();
+        WriteBytes(IniPath(), c.file);
+        Starten();
+        if (c.hinzufuegen) {
+            bool ran = false;
+            WhenModal([&](TfrmSettings* d) {
+                ran = true;
+                QTest::mouseClick(d->btnAdd, Qt::LeftButton);
+                QTest::mouseClick(d->btnClose, Qt::LeftButton);
+            });
+            QTest::mouseClick(w->btnMessungEinstellungen, Qt::LeftButton);
+            EXPECT_TRUE(ran) << c.name;
+        }
+        QStringList listed;
+        for (int i = 0; i < w->cmbMessungEinstellungen->count(); ++i)
+            listed << w->cmbMessungEinstellungen->itemText(i);
+        EXPECT_EQ(listed, c.listed) << c.name;
+        w.reset(); // closing writes the file
+
+        const QStringList written = WrittenLines();
+        qsizetype at = 0;
+        for (const QString& line : c.lines) {
+            const qsizetype found = written.indexOf(line, at);
+            EXPECT_GE(found, 0) << c.name << ": " << line.toStdString() << " missing in\n"
+                                << written.join('\n').toStdString();
+            at = found < 0 ? at : found + 1;
+        }
+    }
 }

@@ -65,6 +65,60 @@ TEST_F(SettingsFile, ByteOrderMarkAndWindowsLineEnds) {
     EXPECT_EQ(ini.ReadString("Form", "Name", "-"), QString::fromUtf8("Ä"));
 }
 
+TEST(SettingsFileText, Utf8OrElseWindows1252) {
+    const struct {
+        QByteArray bytes;
+        QString text;
+    } cases[] = {
+        {"Name=B\xc3\xbchne S\xc3\xbc"
+         "d \xe2\x82\xac",
+         QString::fromUtf8("Name=Bühne Süd €")},
+        {"\xef\xbb\xbfName=\xc3\x84", QString::fromUtf8("Name=Ä")},
+        // One byte that is no UTF-8 makes the whole file Windows-1252.
+        {"Name=B\xfchne S\xfc"
+         "d \xc3\xa4",
+         QString::fromUtf8("Name=Bühne Süd Ã¤")},
+        {"\x80 \x84Gr\xfc\xdf\x93 \x8a\x9f \x96 \x99 \xa0\xff",
+         QString::fromUtf16(u"€ „Grüß“ ŠŸ – ™ \u00a0ÿ")},
+        // The five codes Windows-1252 leaves free keep their value.
+        {"\x81\x8d\x8f\x90\x9d\xe9", QString::fromUtf16(u"\u0081\u008d\u008f\u0090\u009dé")},
+        // A UTF-8 sequence cut off at the end is no UTF-8 either.
+        {"Name=Gr\xc3", QString::fromUtf8("Name=GrÃ")},
+        {"\xef\xbb\xbfName=\xe4", QString::fromUtf8("Name=ä")},
+        // Saved as "Unicode".
+        {QByteArray("\xff\xfe[\0\xe4\0]\0\r\0\n\0", 12), QString::fromUtf8("[ä]\r\n")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DecodeSettingsText(c.bytes), c.text) << c.bytes.toHex(' ').toStdString();
+}
+
+TEST_F(SettingsFile, OlderFileAndANulKeepEveryLetterAndLine) {
+    WriteBytes(path(), QByteArrayLiteral("[Form]\r\nName=B\xfchne S\xfc"
+                                         "d\r\n"
+                                         "[Einstellung_1]\r\nName=Eins\0[Einstellung_2]\r\n"
+                                         "Name=Zw\0ei \x80\r\n"));
+    TMemIniFile ini(path());
+    EXPECT_EQ(ini.ReadString("Form", "Name", "-"), QString::fromUtf8("Bühne Süd"));
+    EXPECT_EQ(ini.ReadString("Einstellung_1", "Name", "-"), QStringLiteral("Eins"));
+    ini.UpdateFile();
+    // Written back as UTF-8, a NUL having ended its line.
+    EXPECT_EQ(ReadBytes(path()), QByteArray("[Form]\nName=B\xc3\xbchne S\xc3\xbc"
+                                            "d\n\n"
+                                            "[Einstellung_1]\nName=Eins\n\n"
+                                            "[Einstellung_2]\nName=Zw\nei \xe2\x82\xac\n\n"));
+}
+
+TEST_F(SettingsFile, CommentsStayWhereTheyStood) {
+    WriteBytes(path(), QByteArray("; von Hand\r\nohne Abschnitt\r\n[Form]\r\n;Width=640\r\n"
+                                  "Width=800\r\n  ; [Alt]  \r\n"));
+    TMemIniFile ini(path());
+    EXPECT_EQ(ini.ReadInteger("Form", "Width", 0), 800);
+    ini.WriteInteger("Form", "Height", 600);
+    ini.UpdateFile();
+    EXPECT_EQ(ReadBytes(path()), QByteArray("; von Hand\nohne Abschnitt\n[Form]\n;Width=640\n"
+                                            "Width=800\n; [Alt]\nHeight=600\n\n"));
+}
+
 TEST_F(SettingsFile, FileThatCannotBeReadIsNotTakenForAnEmptyOne) {
     // A folder in place of the file cannot be read, not even by root.
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Sonvik 2016.ini")));

@@ -80,16 +80,23 @@ TEST(PresetsInitIni, WritesTheFourDefaultsInOrder) {
               0xFF2A2A2Au);
 }
 
-TEST(PresetsInitIni, OverwritesNamedKeysAndKeepsOthers) {
-    TStringIniFile ini;
-    ini.SetAsString(QStringLiteral("[Einstellungen]\nCount=abc\n"
-                                   "[Einstellung_2]\nName=Alt\nVuMin=55\nStyle=Weg.Style\n"));
-    QComboBox combo;
-    TfrmSettings::ComboAufbauen(&combo, &ini);
-    EXPECT_EQ(Items(combo), DefaultNames);
-    EXPECT_EQ(ini.ReadString("Einstellung_2", "Name", ""), QStringLiteral("Nacht"));
-    EXPECT_EQ(ini.ReadString("Einstellung_2", "Style", ""), QStringLiteral("Amakrits.Style"));
-    EXPECT_EQ(ini.ReadString("Einstellung_2", "VuMin", ""), QStringLiteral("55"));
+TEST(PresetsInitIni, KeepsThePresetsTheFileHolds) {
+    // "Count" unreadable or missing, presets there all the same: the defaults fill only the
+    // free places of the four, an empty section counts as free.
+    for (const char* count : {"[Einstellungen]\nCount=abc\n", "[Einstellungen]\nCount=0\n", ""}) {
+        TStringIniFile ini;
+        ini.SetAsString(QLatin1String(count) +
+                        QStringLiteral("[Einstellung_2]\nName=Alt\nVuMin=55\nStyle=Weg.Style\n"
+                                       "[Einstellung_3]\n"));
+        QComboBox combo;
+        TfrmSettings::ComboAufbauen(&combo, &ini);
+        EXPECT_EQ(Items(combo), (QStringList{"Standard", "Alt", "FullScale", "Stylish"})) << count;
+        EXPECT_EQ(Lines(ini, "Einstellung_2"),
+                  (QStringList{"Name=Alt", "VuMin=55", "Style=Weg.Style"}))
+            << count;
+        EXPECT_EQ(ini.ReadString("Einstellung_3", "VuModus", ""), QStringLiteral("FullScale"));
+        EXPECT_EQ(ini.ReadInteger("Einstellungen", "Count", 0), 4) << count;
+    }
 }
 
 TEST(PresetsComboAufbauen, NewSettingsFileGetsTheDefaultsOnDisk) {

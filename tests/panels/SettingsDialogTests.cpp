@@ -349,6 +349,62 @@ TEST_F(SettingsDialog, StoredLevelsShowClampedAndAreWrittenAsShown) {
     EXPECT_EQ(Disk("Einstellung_1", "Dosis1"), QStringLiteral("99.5"));
 }
 
+TEST_F(SettingsDialog, TypedLevelsAreClampedAndTakeAPointAsDecimalSeparator) {
+    auto d = Oeffnen();
+    d->show();
+    QApplication::setActiveWindow(d.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+    const struct {
+        TSettingsSpinBox* spin;
+        const char* key;
+    } spins[] = {{d->spinAbObenMin, "AbObenMin"},
+                 {d->spinAbObenGelb, "AbObenGelb"},
+                 {d->spinAbObenRot, "AbObenRot"},
+                 {d->spinAbUntenMin, "AbUntenMin"},
+                 {d->spinAbUntenGelb, "AbUntenGelb"},
+                 {d->spinAbUntenRot, "AbUntenRot"},
+                 {d->spinVuMin, "VuMin"},
+                 {d->spinVuGelb, "VuGelb"},
+                 {d->spinVuRot, "VuRot"},
+                 {d->spinVuMax, "VuMax"},
+                 {d->spinGrafikMin, "GrafikMin"},
+                 {d->spinGrafikGelb, "GrafikGelb"},
+                 {d->spinGrafikRot, "GrafikRot"},
+                 {d->spinGrafikMax, "GrafikMax"},
+                 {d->spinGrafikPeakGelb, "GrafikPeakGelb"},
+                 {d->spinGrafikPeakRot, "GrafikPeakRot"},
+                 {d->spinDosis1, "Dosis1"},
+                 {d->spinDosis2, "Dosis2"}};
+    EXPECT_EQ(std::size(spins),
+              static_cast<std::size_t>(d->findChildren<TSettingsSpinBox*>().size()));
+    const struct {
+        const char* typed;
+        Qt::Key leave;
+        const char* shown;
+    } cases[] = {{"150", Qt::Key_Tab, "140"},      {"30", Qt::Key_Tab, "40"},
+                 {"85.5", Qt::Key_Tab, "85,5"},    {"-", Qt::Key_Tab, "85,5"}, // no number yet
+                 {"-7", Qt::Key_Return, "40"},     {"99,25", Qt::Key_Tab, "99,25"},
+                 {"141.5", Qt::Key_Return, "140"}, {"120,", Qt::Key_Tab, "120"}};
+    for (const auto& s : spins) {
+        d->PageControl->setCurrentWidget(d->tabVU->isAncestorOf(s.spin) ? d->tabVU
+                                                                        : d->tabAnzeigebereiche);
+        for (const auto& c : cases) {
+            s.spin->setFocus();
+            s.spin->selectAll();
+            QTest::keyClicks(s.spin, QLatin1String(c.typed));
+            QTest::keyClick(s.spin, c.leave);
+            EXPECT_EQ(s.spin->text(), QLatin1String(c.shown)) << s.key << " " << c.typed;
+            EXPECT_EQ(ini->ReadString("Einstellung_1", QLatin1String(s.key), ""),
+                      QLatin1String(c.shown))
+                << s.key << " " << c.typed;
+        }
+    }
+    EXPECT_TRUE(d->isVisible()); // Return neither adds a preset nor closes
+    d->done(QDialog::Accepted);
+    for (const auto& s : spins)
+        EXPECT_EQ(Disk("Einstellung_1", s.key), QStringLiteral("120")) << s.key;
+}
+
 TEST_F(SettingsDialog, ColourSchemesWriteTheStyleGroup) {
     auto d = Oeffnen();
     d->PageControl->setCurrentWidget(d->tabStyle);
@@ -578,8 +634,16 @@ TEST_F(SettingsDialog, OddCountsOpenAndAddWithoutLosingPresets) {
         // Unreadable: the four defaults are written, and the new preset follows them.
         {"[Einstellungen]\nCount=viele\n", 4, "Einstellung_1", 5},
         {"[Einstellungen]\nCount=99999999999\n", 4, "Einstellung_1", 5},
-        // Negative: nothing listed, nothing written until a preset is added.
+        // ... where a preset of the file stays; the defaults fill only the free places.
+        {"[Einstellungen]\nCount=viele\n[Einstellung_1]\nName=Eins\n", 4, "Einstellung_1", 5},
+        // Negative: nothing listed, nothing written until a preset is added, and the new one
+        // goes where it overwrites none.
         {"[Einstellungen]\nCount=-3\n", 0, "", 1},
+        {"[Einstellungen]\nCount=-3\n[Einstellung_1]\nName=Eins\n", 0, "", 2},
+        // Too small: the presets behind the count are listed again, none is overwritten.
+        {"[Einstellungen]\nCount=1\n[Einstellung_1]\nName=Eins\n[Einstellung_2]\nName=Zwei\n"
+         "[Einstellung_3]\n[Einstellung_4]\nName=Vier\n",
+         1, "Einstellung_1", 3},
         // Huge: the list holds what it can; no preset can be added behind it.
         {"[Einstellungen]\nCount=2000000000\n[Einstellung_1]\nName=Eins\n"
          "Bemerkung_Zeilenzahl=2000000000\n",
@@ -608,10 +672,24 @@ TEST_F(SettingsDialog, OddCountsOpenAndAddWithoutLosingPresets) {
         const QString neu = PresetSection(c.countAfterAdd - 1);
         EXPECT_EQ(Disk(neu, "Name"), Ohne) << c.file;
         EXPECT_EQ(d->Sec(), neu) << c.file;
-        if (c.listed == 4) {
-            EXPECT_EQ(Disk("Einstellung_1", "Name"), QStringLiteral("Standard")) << c.file;
+        EXPECT_EQ(d->cmbEinstellungen->count(), c.countAfterAdd) << c.file;
+        if (c.listed > 0) {
             EXPECT_EQ(Disk("Einstellung_1", "VuMin"), QStringLiteral("70")) << c.file;
         }
+        // Every preset the file held keeps its name; the defaults went to free places only.
+        TStringIniFile vorher;
+        vorher.SetAsString(QString::fromUtf8(c.file));
+        QStringList gehalten;
+        vorher.ReadSections(gehalten);
+        for (const QString& sec : gehalten) {
+            if (sec.startsWith(QStringLiteral("Einstellung_")) && vorher.SectionExists(sec)) {
+                EXPECT_EQ(Disk(sec, "Name"), vorher.ReadString(sec, "Name", "")) << c.file;
+            }
+        }
+        for (int i = 0; i < c.countAfterAdd; ++i)
+            EXPECT_EQ(d->cmbEinstellungen->itemText(i),
+                      ini->ReadString(PresetSection(i), "Name", ""))
+                << c.file;
     }
 }
 
