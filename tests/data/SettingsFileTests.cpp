@@ -1,6 +1,7 @@
 #include "Exception.h"
 #include "uMemIniFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -167,8 +168,10 @@ TEST_F(SettingsFile, FailedWriteLeavesTheOldFileIntact) {
     std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_TRUE(message.contains(path())) << message.toStdString();
-    // The system's reason, not Qt's "Unknown error" of a short write.
+    // The system's reason, not Qt's "Unknown error" of a short write (in any language).
     EXPECT_FALSE(message.contains(QStringLiteral("Unknown error"))) << message.toStdString();
+    EXPECT_FALSE(message.contains(QCoreApplication::translate("QIODevice", "Unknown error")))
+        << message.toStdString();
     EXPECT_TRUE(message.startsWith(QStringLiteral("Die Einstellungsdatei \"") + path() +
                                    QStringLiteral("\" kann nicht geschrieben werden: ")))
         << message.toStdString();
